@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing, and only those.
+# Usage: scripts/deps.sh build|run|test|bench|package
+set -euo pipefail
+
+build=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
+       qt6-qpa-plugins fonts-liberation)
+case "${1:-build}" in
+  build|run|bench) want=("${build[@]}") ;;
+  test) want=("${build[@]}" clang xvfb openbox xdotool x11-utils imagemagick
+              desktop-file-utils appstream) ;;
+  package) want=("${build[@]}" dpkg-dev file) ;;
+  *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh run
+scripts/build.sh build
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "cilindro: no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
+  exit 1
+fi
+exec build/src/app/cilindro

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Form1.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "Form4.h"
+#include "Forms.h"
+
+// The four windows of a run, one of each, wired in their order.
+class Program {
+public:
+    static inline const QString kTitle = QStringLiteral("Cilindro in assonometria");
+
+    explicit Program(forms::Runtime& runtime);
+
+    void start() { form1.Show(); }
+
+    Form1 form1;
+    Form2 form2;
+    Form3 form3;
+    Form4 form4;
+};

@@ -1,0 +1,30 @@
+#include "Calibration.h"
+
+#include "Palette.h"
+
+#include <cmath>
+
+void Calibration::COORDINATE(forms::Canvas& surface, double Incr)
+{
+    surface.setScaleMode(forms::Canvas::UserScale);
+    surface.setDrawWidth(1);
+    surface.setScaleWidth(kScaleWidth);
+    surface.setScaleHeight(float(Incr * double(surface.ScaleWidth())));
+    CX = surface.ScaleWidth() / 2.0f + kCentreOffset;
+    CY = surface.ScaleHeight() / 2.0f;
+    surface.Line(CX, 0, CX, surface.ScaleHeight());
+    surface.Line(0, CY, surface.ScaleWidth(), CY);
+    TRACCIA(surface);
+}
+
+void Calibration::TRACCIA(forms::Canvas& surface)
+{
+    // Repeated addition, as the figure has always been drawn: 3600 points,
+    // the sum passes 360 just after 359.9.
+    for (double a = 0; a <= kLimit; a += kStep) {
+        XR = std::cos(double(P1) * a) * kRadius;
+        YR = std::sin(double(P1) * a) * kRadius;
+        surface.setDrawWidth(1);
+        surface.PSet(float(CX + XR), float(CY + YR), forms::QBColor(kColour));
+    }
+}

@@ -1,0 +1,75 @@
+#include "Form2.h"
+
+#include "NumberText.h"
+
+namespace {
+
+QFont sansSerif(double points)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(points);
+    return f;
+}
+
+} // namespace
+
+Form2::Form2(forms::Runtime& runtime)
+    : forms::Form(runtime, QStringLiteral("Form2"), 9855, 6840, forms::WindowState::Maximized),
+      Label1(addLabel(QStringLiteral("Label1"),
+                      QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"),
+                      {360, 240, 9135, 495}, sansSerif(13.5))),
+      HScroll1(addHScrollBar(QStringLiteral("HScroll1"), {480, 1080, 5895, 255}, 1, 30, 1, 1, 0)),
+      Command2(addCommandButton(QStringLiteral("Command2"),
+                                QStringLiteral("KLICCARE  sulla barra di scorrimento fino a che la figura  risulti una CIRCONFERENZA"),
+                                {360, 1560, 6255, 735}, 3)),
+      Text1(addTextBox(QStringLiteral("Text1"), QStringLiteral("Text1"), {360, 2880, 735, 375}, 1)),
+      Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("OK - continua"),
+                                {3120, 2880, 1575, 615}, 2)),
+      Command3(addCommandButton(QStringLiteral("Command3"), QStringLiteral("ESCI"),
+                                {360, 4080, 1695, 615}, 4))
+{
+    setAutoRedraw(false);
+    Label1.setForeColor(QColor(255, 0, 0));
+    HScroll1.setDescription(QStringLiteral("Rapporto tra altezza e larghezza dello schermo"));
+    Text1.setDescription(QStringLiteral("Rapporto attuale"));
+    Command1.setDescription(QStringLiteral("Prosegue ai parametri della figura"));
+    Command3.setDescription(QStringLiteral("Termina il programma"));
+    Activate = [this] { Form_Activate(); };
+    HScroll1.Change = [this] { HScroll1_Change(); };
+    Command1.Click = [this] { Command1_Click(); };
+    Command3.Click = [this] { Command3_Click(); };
+}
+
+void Form2::Form_Activate()
+{
+    figure_.P1 = 3.1415927f / 180.0f;
+    Incr = 0.51;
+    Text1.setText(forms::numberToText(Incr.number()));
+    figure_.COORDINATE(surface(), Incr.number());
+}
+
+void Form2::HScroll1_Change()
+{
+    const double r = HScroll1.Value() * 0.02 + 0.51;
+    // A flatter figure is drawn over the rounder ones; a rounder one alone.
+    if (Incr.isNumber() && Incr.number() > r)
+        surface().Cls();
+    Incr = r;
+    Text1.setText(forms::numberToText(Incr.number()));
+    figure_.COORDINATE(surface(), Incr.number());
+}
+
+void Form2::Command1_Click()
+{
+    if (Incr.isNumber() && Incr.number() > 0.52) {
+        if (next_)
+            next_->Show();
+    } else {
+        runtime().MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"), this);
+    }
+}
+
+void Form2::Command3_Click()
+{
+    runtime().End();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Calibration.h"
+#include "Forms.h"
+#include "Variant.h"
+
+// The calibration window: the scroll bar sets Incr until the figure is round.
+class Form2 : public forms::Form {
+public:
+    explicit Form2(forms::Runtime& runtime);
+    void setNext(forms::Form& parameters) { next_ = &parameters; }
+
+    forms::Variant Incr;
+
+    forms::Label& Label1;
+    forms::HScrollBar& HScroll1;
+    forms::CommandButton& Command2;
+    forms::TextBox& Text1;
+    forms::CommandButton& Command1;
+    forms::CommandButton& Command3;
+
+    const Calibration& calibration() const { return figure_; }
+
+private:
+    void Form_Activate();
+    void HScroll1_Change();
+    void Command1_Click();
+    void Command3_Click();
+
+    Calibration figure_;
+    forms::Form* next_ = nullptr;
+};

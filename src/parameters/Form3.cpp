@@ -1,0 +1,152 @@
+#include "Form3.h"
+
+#include "NumberText.h"
+
+namespace {
+
+QFont sansSerif(double points, bool bold = false)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+} // namespace
+
+Form3::Form3(forms::Runtime& runtime)
+    : forms::Form(runtime, QStringLiteral("Form3"), 13410, 8925, forms::WindowState::Maximized),
+      Label1(addLabel(QStringLiteral("Label1"), QStringLiteral("IMPOSTARE I VALORI DELLE COSTANTI"),
+                      {6720, 360, 6135, 375}, sansSerif(13.5, true))),
+      Label2(addLabel(QStringLiteral("Label2"), QStringLiteral("Parametro (q)  asse x"),
+                      {7440, 1320, 2895, 375}, sansSerif(12))),
+      Label5(addLabel(QStringLiteral("Label5"), QStringLiteral("Parametro Parabola"),
+                      {7440, 1320, 2895, 495}, sansSerif(12))),
+      Text1(addTextBox(QStringLiteral("Text1"), QStringLiteral("30"), {10320, 1320, 735, 495}, 0)),
+      Label3(addLabel(QStringLiteral("Label3"), QStringLiteral("Parametro (m)  asse y"),
+                      {7440, 2280, 2895, 375}, sansSerif(12))),
+      Text2(addTextBox(QStringLiteral("Text2"), QStringLiteral("15"), {10320, 2160, 735, 495}, 1)),
+      Label4(addLabel(QStringLiteral("Label4"), QStringLiteral("Parametro (p)  asse z"),
+                      {7440, 3120, 2895, 375}, sansSerif(12))),
+      Text3(addTextBox(QStringLiteral("Text3"), QStringLiteral("10"), {10320, 3000, 735, 495}, 2)),
+      Frame1(addFrame(QStringLiteral("Frame1"), QStringLiteral("Valori PROSPETTICI solo ASSONOMETRICI"),
+                      {360, 1200, 4455, 2655})),
+      Label8(Frame1.addLabel(QStringLiteral("Label8"),
+                             QStringLiteral("Angolo (alfa) in gradi- longitudine dell'osservatore "),
+                             {480, 600, 2055, 495})),
+      Text6(Frame1.addTextBox(QStringLiteral("Text6"), QStringLiteral("45"), {3240, 600, 615, 495}, 10)),
+      Label9(Frame1.addLabel(QStringLiteral("Label9"),
+                             QStringLiteral("Angolo (beta) in gradi- latitudine dell'osservatore"),
+                             {480, 1440, 2055, 495})),
+      Text7(Frame1.addTextBox(QStringLiteral("Text7"), QStringLiteral("45"), {3240, 1440, 615, 495}, 11)),
+      Frame2(addFrame(QStringLiteral("Frame2"), QStringLiteral("Scelta della Figura"),
+                      {5160, 1440, 1575, 2415})),
+      Option1(Frame2.addOptionButton(QStringLiteral("Option1"), QStringLiteral("Ellisse"),
+                                     {120, 360, 1095, 495}, 16)),
+      Option2(Frame2.addOptionButton(QStringLiteral("Option2"), QStringLiteral("Iperbole"),
+                                     {120, 1080, 1095, 495}, 17)),
+      Option3(Frame2.addOptionButton(QStringLiteral("Option3"), QStringLiteral("Parabola"),
+                                     {120, 1800, 1095, 375}, 18)),
+      Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("ESCI"),
+                                {6120, 4560, 1935, 735}, 4)),
+      Command2(addCommandButton(QStringLiteral("Command2"),
+                                QStringLiteral("         AVANTI           (attendere)"),
+                                {9000, 4560, 1935, 735}, 3)),
+      OLE1(addDocumentArea(QStringLiteral("OLE1"), forms::loadDocument(QStringLiteral(":/docs/help.json")),
+                           {330, 5850, 10815, 2175}, 14, true, kWhite))
+{
+    Label1.setForeColor(kRed);
+    Label5.setVisible(false);
+    Text1.setDescription(QStringLiteral("Parametro q, asse x"));
+    Text2.setDescription(QStringLiteral("Parametro m, asse y"));
+    Text3.setDescription(QStringLiteral("Parametro p, asse z"));
+    Text6.setDescription(QStringLiteral("Angolo alfa in gradi, longitudine dell'osservatore"));
+    Text7.setDescription(QStringLiteral("Angolo beta in gradi, latitudine dell'osservatore"));
+    Command2.setDescription(QStringLiteral("Controlla i valori e disegna la figura"));
+    Command1.setDescription(QStringLiteral("Termina il programma"));
+    OLE1.setDescription(QStringLiteral("Guida ai valori prospettici e alle costanti"));
+
+    Activate = [this] { Form_Activate(); };
+    Command1.Click = [this] { Command1_Click(); };
+    Command2.Click = [this] { Command2_Click(); };
+    Option1.Click = [this] { Option1_Click(); };
+    Option2.Click = [this] { Option2_Click(); };
+    Option3.Click = [this] { Option3_Click(); };
+}
+
+void Form3::Form_Activate()
+{
+    for (forms::TextBox* field : {&Text1, &Text2, &Text3, &Text6, &Text7})
+        field->setBackColor(kWhite);
+}
+
+void Form3::read(forms::TextBox& field, forms::Variant& value, const QString& message)
+{
+    const QString text = field.Text();
+    if (const auto number = forms::textToNumber(text)) {
+        value = *number;
+        return;
+    }
+    runtime().MsgBox(message, this);
+    field.setText(QString());
+    field.setBackColor(kRed);
+    value = forms::Variant::invalidMarker();
+}
+
+void Form3::LeggiText1() { read(Text1, PQ, QStringLiteral("Parametro q non è un numero")); }
+void Form3::LeggiText2() { read(Text2, PM, QStringLiteral("Parametro m non è un numero")); }
+void Form3::LeggiText3() { read(Text3, PP, QStringLiteral("Parametro p non è un numero")); }
+void Form3::LeggiText6() { read(Text6, AA, QStringLiteral("Angolo alfa non è un numero")); }
+void Form3::LeggiText7() { read(Text7, AB, QStringLiteral("Angolo beta non è un numero")); }
+
+void Form3::Command2_Click()
+{
+    LeggiText1();
+    if (PQ.isInvalidMarker())
+        return;
+    LeggiText2();
+    if (PM.isInvalidMarker())
+        return;
+    LeggiText3();
+    if (PP.isInvalidMarker())
+        return;
+    LeggiText6();
+    if (AA.isInvalidMarker())
+        return;
+    LeggiText7();
+    if (AB.isInvalidMarker())
+        return;
+    if (!Option1.Value() && !Option2.Value() && !Option3.Value()) {
+        runtime().MsgBox(QStringLiteral(" Manca la Scelta della Figura"), this);
+        return;
+    }
+    if (Miocolor < 0)
+        Miocolor = 0;
+    if (Miocolor > 6)
+        Miocolor = 0;
+    if (next_)
+        next_->Show();
+}
+
+void Form3::Command1_Click()
+{
+    runtime().End();
+}
+
+void Form3::choose(bool ellipse, bool hyperbola, bool parabola)
+{
+    Option1.setValue(ellipse);
+    Option2.setValue(hyperbola);
+    Option3.setValue(parabola);
+    Label5.setVisible(parabola);
+    Label2.setVisible(!parabola);
+    Label3.setVisible(!parabola);
+    Text2.setVisible(!parabola);
+}
+
+void Form3::Option1_Click() { choose(true, false, false); }
+void Form3::Option2_Click() { choose(false, true, false); }
+void Form3::Option3_Click() { choose(false, false, true); }

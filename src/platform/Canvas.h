@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QRgb>
+#include <QSize>
+
+namespace forms {
+
+// The drawing surface of a window as the windows see it: a scale in user
+// units over the client area, a pen width, dots, lines and clearing. How the
+// drawing reaches pixels is up to the implementation.
+class Canvas {
+public:
+    enum ScaleModes : int { UserScale = 0, Twips = 1, Pixels = 3, Centimetres = 7 };
+
+    explicit Canvas(QSize logicalSize = {}, double dpiX = 96.0, double dpiY = 96.0);
+    virtual ~Canvas() = default;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    QSize size() const { return size_; }
+
+    int ScaleMode() const { return scaleMode_; }
+    void setScaleMode(int mode);
+    float ScaleWidth() const;
+    float ScaleHeight() const;
+    void setScaleWidth(float width);
+    void setScaleHeight(float height);
+
+    int DrawWidth() const { return drawWidth_; }
+    void setDrawWidth(int width) { drawWidth_ = width < 1 ? 1 : width; }
+
+    static constexpr QRgb ForeColor() { return qRgb(0, 0, 0); }
+
+    void PSet(float x, float y) { dot(x, y, ForeColor()); }
+    void PSet(float x, float y, QRgb colour) { dot(x, y, colour); }
+    void Line(float x1, float y1, float x2, float y2) { line(x1, y1, x2, y2); }
+    void Cls() { clear(); }
+
+    // Where a user point lies, in logical pixels from the top-left corner.
+    // Not finite when the scale is degenerate.
+    double pixelX(float x) const;
+    double pixelY(float y) const;
+
+protected:
+    void setLogicalSize(QSize size) { size_ = size; }
+
+    virtual void dot(float x, float y, QRgb colour) = 0;
+    virtual void line(float x1, float y1, float x2, float y2) = 0;
+    virtual void clear() = 0;
+
+private:
+    double unitsPerPixelX() const;
+    double unitsPerPixelY() const;
+
+    QSize size_;
+    double dpiX_;
+    double dpiY_;
+    int scaleMode_ = Twips;
+    float scaleWidth_ = 0.0f;
+    float scaleHeight_ = 0.0f;
+    int drawWidth_ = 1;
+};
+
+} // namespace forms

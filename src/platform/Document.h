@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QRgb>
+#include <QString>
+#include <memory>
+#include <variant>
+#include <vector>
+
+class QPainter;
+
+namespace forms {
+
+struct MathNode;
+
+// A stretch of text in one font and colour.
+struct Run {
+    QString text;
+    QString family = QStringLiteral("Courier New");
+    double pointSize = 12.0;
+    bool italic = false;
+    bool bold = false;
+    QRgb colour = qRgb(0, 0, 0);
+
+    QFont font() const;
+};
+
+// A typeset formula set inline; its box is given in twips as it stands in the
+// text, lowered below the base line by `lowered`.
+struct Formula {
+    std::shared_ptr<const MathNode> root;
+    int widthTwips = 0;
+    int heightTwips = 0;
+    int loweredTwips = 0;
+    double pointSize = 9.0;
+};
+
+using Inline = std::variant<Run, Formula>;
+
+struct Paragraph {
+    int indentTwips = 0;
+    // Font of an empty paragraph, which still takes a line.
+    Run empty;
+    std::vector<Inline> items;
+};
+
+struct Document {
+    int widthTwips = 0;
+    int heightTwips = 0;
+    std::vector<Paragraph> paragraphs;
+};
+
+// Reads a document held as JSON (see docs/); an unreadable one is empty.
+Document loadDocument(const QString& path);
+
+// One laid-out piece: a word with its blanks, or a formula.
+struct PlacedPiece {
+    const Inline* item = nullptr;
+    QString text;       // for runs
+    double x = 0;       // left edge, pixels from the document's left
+    double width = 0;
+};
+
+struct PlacedLine {
+    double baseline = 0; // pixels from the document's top
+    double ascent = 0;
+    double descent = 0;
+    std::vector<PlacedPiece> pieces;
+    QString text() const;
+};
+
+struct DocumentLayout {
+    double dpi = 96;
+    std::vector<PlacedLine> lines;
+    double twips(double pixels) const { return pixels * 1440.0 / dpi; }
+};
+
+DocumentLayout layoutDocument(const Document& document, double dpi = 96.0);
+void paintDocument(QPainter& painter, const DocumentLayout& layout);
+
+} // namespace forms

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace forms {
+
+// The default text of a number in the user's locale: at most 15 significant
+// digits, no trailing zeros, no group separators.
+QString numberToText(double value, const QLocale& locale = QLocale::system());
+
+// The one text-to-number conversion of the program. It accepts blanks around,
+// an optional sign, digits with the locale's decimal separator and an optional
+// exponent, and only texts whose value is finite. A text it refuses is never
+// read in part.
+std::optional<double> textToNumber(const QString& text, const QLocale& locale = QLocale::system());
+
+inline bool isNumeric(const QString& text, const QLocale& locale = QLocale::system())
+{
+    return textToNumber(text, locale).has_value();
+}
+
+} // namespace forms

@@ -1,0 +1,157 @@
+#include "Surface.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+
+namespace {
+
+QImage makeImage(QSize logicalSize, qreal dpr, QRgb background)
+{
+    const QSize device(std::max(1, int(std::lround(logicalSize.width() * dpr))),
+                       std::max(1, int(std::lround(logicalSize.height() * dpr))));
+    QImage image(device, QImage::Format_RGB32);
+    image.fill(background);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+// Clips the segment to the rectangle; false when nothing of it is inside.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin,
+                 double xmax, double ymax)
+{
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return false;
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+    x1 = nx1;
+    y1 = ny1;
+    return true;
+}
+
+// Odd widths centre on the pixel that holds the point, even widths on the
+// nearest pixel corner, so a dot and a line of the same width agree.
+double snap(double device, int width)
+{
+    return width % 2 ? std::floor(device) + 0.5 : std::round(device);
+}
+
+} // namespace
+
+Surface::Surface(QSize logicalSize, qreal devicePixelRatio, QRgb background, double dpi)
+    : Canvas(logicalSize, dpi, dpi),
+      image_(makeImage(logicalSize, devicePixelRatio > 0 ? devicePixelRatio : 1.0, background)),
+      dpr_(devicePixelRatio > 0 ? devicePixelRatio : 1.0),
+      background_(background)
+{
+}
+
+void Surface::resize(QSize logicalSize, bool keep)
+{
+    if (logicalSize == size())
+        return;
+    QImage next = makeImage(logicalSize, dpr_, background_);
+    if (keep) {
+        QPainter p(&next);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = std::move(next);
+    setLogicalSize(logicalSize);
+}
+
+int Surface::deviceWidth() const
+{
+    return std::max(1, int(std::lround(DrawWidth() * dpr_)));
+}
+
+const Surface::Disc& Surface::disc(int width)
+{
+    if (disc_.width == width)
+        return disc_;
+    disc_.width = width;
+    disc_.offsets.clear();
+    const double r2 = width * width / 4.0;
+    if (width % 2) {
+        const int h = (width - 1) / 2;
+        for (int j = -h; j <= h; ++j)
+            for (int i = -h; i <= h; ++i)
+                if (double(i) * i + double(j) * j <= r2)
+                    disc_.offsets.emplace_back(i, j);
+    } else {
+        const int h = width / 2;
+        for (int j = -h; j < h; ++j)
+            for (int i = -h; i < h; ++i)
+                if ((i + 0.5) * (i + 0.5) + (j + 0.5) * (j + 0.5) <= r2)
+                    disc_.offsets.emplace_back(i, j);
+    }
+    return disc_;
+}
+
+void Surface::dot(float x, float y, QRgb colour)
+{
+    const int w = deviceWidth();
+    const double cx = snap(pixelX(x) * dpr_, w);
+    const double cy = snap(pixelY(y) * dpr_, w);
+    const int width = image_.width(), height = image_.height();
+    // Also refuses NaN, so no cast below meets a value it cannot hold.
+    if (!(cx > -w && cx < width + w && cy > -w && cy < height + w))
+        return;
+    const int bx = int(std::floor(cx)), by = int(std::floor(cy));
+    const QRgb pixel = 0xff000000u | colour;
+    if (w == 1) {
+        if (bx >= 0 && bx < width && by >= 0 && by < height)
+            reinterpret_cast<QRgb*>(image_.scanLine(by))[bx] = pixel;
+        return;
+    }
+    for (const QPoint& o : disc(w).offsets) {
+        const int px = bx + o.x(), py = by + o.y();
+        if (px >= 0 && px < width && py >= 0 && py < height)
+            reinterpret_cast<QRgb*>(image_.scanLine(py))[px] = pixel;
+    }
+}
+
+void Surface::line(float x1, float y1, float x2, float y2)
+{
+    const int w = deviceWidth();
+    double ax = pixelX(x1) * dpr_, ay = pixelY(y1) * dpr_;
+    double bx = pixelX(x2) * dpr_, by = pixelY(y2) * dpr_;
+    const double margin = w + 2.0;
+    if (!clipSegment(ax, ay, bx, by, -margin, -margin, image_.width() + margin,
+                     image_.height() + margin))
+        return;
+    QPainter p(&image_);
+    p.resetTransform(); // work in device pixels
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor::fromRgb(ForeColor()), w, Qt::SolidLine, Qt::RoundCap));
+    // The painter's device pixel ratio would scale again; undo it.
+    p.scale(1.0 / dpr_, 1.0 / dpr_);
+    p.drawLine(QPointF(snap(ax, w), snap(ay, w)), QPointF(snap(bx, w), snap(by, w)));
+}
+
+void Surface::clear()
+{
+    image_.fill(background_);
+}
+
+} // namespace forms

@@ -1,0 +1,108 @@
+#include "Plot.h"
+
+#include "Palette.h"
+
+#include <cmath>
+#include <limits>
+
+std::int16_t nextColourIndex(std::int16_t index)
+{
+    return index == std::numeric_limits<std::int16_t>::max() ? std::int16_t(0)
+                                                             : std::int16_t(index + 1);
+}
+
+void Plot::activate(forms::Canvas& surface, double Incr, const PlotParameters& p,
+                    std::int16_t& Miocolor, const ChoiceReader& choice)
+{
+    P1 = 3.1415927f / 180.0f;
+    PQ = p.PQ;
+    PM = p.PM;
+    PP = p.PP;
+    AA = p.AA;
+    AB = p.AB;
+    // All four are cosines: the second coefficient of each angle too.
+    CA = std::cos(double(P1) * AA);
+    SA = std::cos(double(P1) * AA);
+    CB = std::cos(double(P1) * AB);
+    SB = std::cos(double(P1) * AB);
+
+    surface.setScaleMode(forms::Canvas::Centimetres);
+    surface.setDrawWidth(2);
+    surface.setScaleWidth(200);
+    surface.setScaleHeight(float(double(surface.ScaleWidth()) * Incr));
+    CX = surface.ScaleWidth() / 2.0f + 10.0f;
+    CY = surface.ScaleHeight() / 2.0f;
+
+    surface.Line(CX, 0, CX, CY);
+    X = CX;
+    Y = CY;
+    M = -X * CA + Y * CB;
+    N = X * SA + Y * SB;
+    surface.Line(CX, CY, float(CX + M), float(CY + N));
+    surface.Line(CX, CY, float(CX + N), float(CY + M));
+
+    CALCOLA(surface, Miocolor, choice);
+}
+
+void Plot::TRASFORM()
+{
+    M = -X * CA + Y * CB;
+    N = (X * SA + Y * SB) - Z;
+}
+
+bool Plot::inWindow() const
+{
+    // Written so that a NaN fails too.
+    return std::abs(M) <= CX && std::abs(N) <= CY;
+}
+
+void Plot::drawPoint(forms::Canvas& surface, int layer, std::int16_t Miocolor) const
+{
+    const float x = float(CX + M), y = float(CY + N);
+    if (layer < 1 || layer == 80) {
+        surface.setDrawWidth(4);
+        surface.PSet(x, y);
+        surface.setDrawWidth(1);
+    } else {
+        surface.PSet(x, y, forms::QBColor(Miocolor));
+    }
+}
+
+void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const ChoiceReader& choice)
+{
+    Miocolor = nextColourIndex(Miocolor);
+    for (int i = 0; i <= 80; ++i) {
+        const double S = std::sin(double(P1 * float(i)));
+        for (int j = 0; j <= 360; j += 3) {
+            const double angle = double(P1 * float(j));
+            const double c = std::cos(angle), s = std::sin(angle), t = std::tan(angle);
+            const FigureChoice figure = choice ? choice() : FigureChoice{};
+            Z = PP * S;
+            if (figure.Option1 || (!figure.Option2 && !figure.Option3)) {
+                X = PQ * c;
+                Y = PM * s;
+            } else if (figure.Option2) {
+                if (c < 0)
+                    continue;
+                X = PQ / c;
+                Y = PM * t;
+            } else {
+                if (t <= 0)
+                    continue;
+                X = (PQ * 2) / (t * t);
+                Y = (PQ * 2) / t;
+            }
+            TRASFORM();
+            if (!inWindow())
+                continue;
+            drawPoint(surface, i, Miocolor);
+            if (figure.Option3) {
+                Y = -Y;
+                TRASFORM();
+                if (!inWindow())
+                    continue;
+                drawPoint(surface, i, Miocolor);
+            }
+        }
+    }
+}

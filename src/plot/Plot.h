@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <cstdint>
+#include <functional>
+
+// The axonometric frame and the cylinder tracer of the plot window, apart
+// from any window so that they can be driven on any canvas.
+
+struct FigureChoice {
+    bool Option1 = false; // Ellisse
+    bool Option2 = false; // Iperbole
+    bool Option3 = false; // Parabola
+};
+
+struct PlotParameters {
+    double PQ = 0, PM = 0, PP = 0, AA = 0, AB = 0;
+};
+
+// The colour index after one more figure: it never overflows.
+std::int16_t nextColourIndex(std::int16_t index);
+
+class Plot {
+public:
+    using ChoiceReader = std::function<FigureChoice()>;
+
+    float P1 = 0;
+    double PQ = 0, PM = 0, PP = 0, AA = 0, AB = 0;
+    double CA = 0, SA = 0, CB = 0, SB = 0;
+    float CX = 0, CY = 0;
+    double X = 0, Y = 0, Z = 0;
+    double M = 0, N = 0;
+
+    // The whole activation: frame, then the figure.
+    void activate(forms::Canvas& surface, double Incr, const PlotParameters& parameters,
+                  std::int16_t& Miocolor, const ChoiceReader& choice);
+
+    void TRASFORM();
+    void CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const ChoiceReader& choice);
+
+private:
+    bool inWindow() const;
+    void drawPoint(forms::Canvas& surface, int layer, std::int16_t Miocolor) const;
+};

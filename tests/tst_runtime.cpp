@@ -1,0 +1,255 @@
+#include "Forms.h"
+#include "Program.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using forms::Form;
+using forms::Runtime;
+using forms::WindowState;
+
+namespace {
+
+struct Observed {
+    QStringList messages;
+    QStringList captions;
+    int ends = 0;
+    void attach(Runtime& rt)
+    {
+        rt.setMessageSink([this](const QString& text, const QString& caption) {
+            messages << text;
+            captions << caption;
+        });
+        rt.setEndSink([this] { ++ends; });
+    }
+};
+
+void activateOther(QWidget& other)
+{
+    other.show();
+    other.raise();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+}
+
+} // namespace
+
+class TestRuntime : public QObject {
+    Q_OBJECT
+private slots:
+    void activationRule();
+    void activationWaitsForMaximizedSize();
+    void realMessageBoxLook();
+    void endClosesEverythingAndStopsHandlers();
+    void closingAWindowEnds();
+    void windowFlow();
+    void controlsHaveAccessibleNames();
+};
+
+void TestRuntime::activationRule()
+{
+    Runtime rt(QStringLiteral("Prova"));
+    Observed seen;
+    seen.attach(rt);
+    Form a(rt, QStringLiteral("A"), 3000, 3000, WindowState::Normal);
+    Form b(rt, QStringLiteral("B"), 3000, 3000, WindowState::Normal);
+    int firedA = 0, firedB = 0;
+    a.Activate = [&] { ++firedA; };
+    b.Activate = [&] { ++firedB; };
+
+    a.Show(); // first Show fires
+    QTRY_COMPARE(firedA, 1);
+    QVERIFY(a.widget()->isVisible());
+
+    a.Show(); // Show of the active window does not
+    QTest::qWait(150);
+    QCOMPARE(firedA, 1);
+
+    b.Show(); // switching between the program's windows fires
+    QTRY_COMPARE(firedB, 1);
+    QVERIFY(a.widget()->isVisible()); // nothing is hidden
+    a.Show();
+    QTRY_COMPARE(firedA, 2);
+
+    // Focus that comes back from a message box or another program's window
+    // finds the same window active: no activation.
+    QWidget other;
+    other.resize(100, 100);
+    activateOther(other);
+    a.widget()->activateWindow();
+    QTRY_VERIFY(a.widget()->isActiveWindow());
+    QTest::qWait(150);
+    QCOMPARE(firedA, 2);
+
+    // The real message box, answered as soon as it is open.
+    rt.setMessageSink({});
+    QTimer::singleShot(50, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    rt.MsgBox(QStringLiteral("ciao"), &a);
+    QTest::qWait(150);
+    QCOMPARE(firedA, 2);
+    QCOMPARE(firedB, 1);
+}
+
+void TestRuntime::activationWaitsForMaximizedSize()
+{
+    Runtime rt(QStringLiteral("Prova"));
+    Form f(rt, QStringLiteral("M"), 3000, 3000, WindowState::Maximized);
+    QSize seen;
+    f.Activate = [&] { seen = f.surface().size(); };
+    f.Show();
+    QTRY_VERIFY(seen.isValid());
+    QVERIFY(f.widget()->isMaximized());
+    QCOMPARE(seen, f.widget()->size());
+    QVERIFY(seen != QSize(200, 200));
+}
+
+void TestRuntime::realMessageBoxLook()
+{
+    Runtime rt(QStringLiteral("Cilindro in assonometria"));
+    Form f(rt, QStringLiteral("F"), 3000, 3000, WindowState::Normal);
+    f.Show();
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Cilindro in assonometria"));
+        QCOMPARE(box->text(), QStringLiteral("Impostare la risoluzione SCHERMO"));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->buttons().size(), 1);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QVERIFY(ok);
+        QVERIFY(ok->icon().isNull());
+        QCOMPARE(box->parentWidget(), f.widget());
+        checked = true;
+        ok->click();
+    });
+    rt.MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"), &f);
+    QVERIFY(checked); // the caller goes on only after OK
+}
+
+void TestRuntime::endClosesEverythingAndStopsHandlers()
+{
+    Runtime rt(QStringLiteral("Prova"));
+    Observed seen;
+    seen.attach(rt);
+    Form f(rt, QStringLiteral("F"), 3000, 3000, WindowState::Normal);
+    Form g(rt, QStringLiteral("G"), 3000, 3000, WindowState::Normal);
+    auto& button = f.addCommandButton(QStringLiteral("Command1"), QStringLiteral("ESCI"),
+                                      {100, 100, 1000, 500}, 0);
+    int clicks = 0;
+    button.Click = [&] {
+        ++clicks;
+        rt.End();
+    };
+    f.Show();
+    g.Show();
+    QTRY_VERIFY(g.widget()->isActiveWindow());
+    button.widget()->metaObject()->invokeMethod(button.widget(), "click");
+    QCOMPARE(clicks, 1);
+    QCOMPARE(seen.ends, 1);
+    QVERIFY(!f.widget()->isVisible());
+    QVERIFY(!g.widget()->isVisible());
+    // Nothing runs after the end: no click, no activation, no message.
+    button.widget()->metaObject()->invokeMethod(button.widget(), "click");
+    QCOMPARE(clicks, 1);
+    rt.MsgBox(QStringLiteral("tardi"));
+    QVERIFY(seen.messages.isEmpty());
+    QCOMPARE(seen.ends, 1);
+}
+
+void TestRuntime::closingAWindowEnds()
+{
+    Runtime rt(QStringLiteral("Prova"));
+    Observed seen;
+    seen.attach(rt);
+    Form f(rt, QStringLiteral("F"), 3000, 3000, WindowState::Normal);
+    Form g(rt, QStringLiteral("G"), 3000, 3000, WindowState::Maximized);
+    f.Show();
+    g.Show();
+    g.widget()->close();
+    QCOMPARE(seen.ends, 1);
+    QVERIFY(rt.Ended());
+    QVERIFY(!f.widget()->isVisible());
+}
+
+void TestRuntime::windowFlow()
+{
+    Runtime rt(Program::kTitle);
+    Observed seen;
+    seen.attach(rt);
+    Program p(rt);
+    p.start();
+    QTRY_VERIFY(p.form1.widget()->isActiveWindow());
+    QCOMPARE(p.form1.Caption(), QStringLiteral("Form1"));
+    QVERIFY(!p.form1.widget()->isMaximized());
+    QCOMPARE(p.form1.widget()->size(), QSize(778, 571));
+    QVERIFY(!p.form2.Shown());
+
+    QCOMPARE(p.form1.Command1.Caption(), QStringLiteral("AVANTI"));
+    QTest::mouseClick(p.form1.Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form2.activations(), 1);
+    QVERIFY(p.form2.widget()->isMaximized());
+    QCOMPARE(p.form2.Caption(), QStringLiteral("Form2"));
+
+    // Before the bar has moved the calibration refuses to go on.
+    QTest::mouseClick(p.form2.Command1.widget(), Qt::LeftButton);
+    QCOMPARE(seen.messages, QStringList{QStringLiteral("Impostare la risoluzione SCHERMO")});
+    QCOMPARE(seen.captions, QStringList{Program::kTitle});
+    QVERIFY(!p.form3.Shown());
+
+    p.form2.HScroll1.setValue(12);
+    QTest::mouseClick(p.form2.Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form3.activations(), 1);
+    QVERIFY(p.form3.widget()->isMaximized());
+    QCOMPARE(p.form3.Command2.Caption(), QStringLiteral("         AVANTI           (attendere)"));
+    QCOMPARE(p.form3.Command2.Caption().size(), 37);
+
+    QTest::mouseClick(p.form3.Option1.widget(), Qt::LeftButton);
+    QTest::mouseClick(p.form3.Command2.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form4.activations(), 1);
+    QVERIFY(p.form4.widget()->isMaximized());
+    QCOMPARE(p.form4.Command1.Caption(), QStringLiteral("RIPRENDI"));
+    QCOMPARE(p.form4.Command2.Caption(), QStringLiteral("Cancella e riprendi"));
+
+    QTest::mouseClick(p.form4.Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form3.activations(), 2);
+    QTest::mouseClick(p.form3.Command2.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form4.activations(), 2);
+    QCOMPARE(p.form3.Miocolor, std::int16_t(2));
+
+    // Every window stays open behind the later ones.
+    for (const Form* f : std::initializer_list<const Form*>{&p.form1, &p.form2, &p.form3, &p.form4})
+        QVERIFY(f->widget()->isVisible());
+
+    QTest::mouseClick(p.form4.Command3.widget(), Qt::LeftButton);
+    QCOMPARE(seen.ends, 1);
+    QVERIFY(!p.form1.widget()->isVisible());
+}
+
+void TestRuntime::controlsHaveAccessibleNames()
+{
+    Runtime rt(Program::kTitle);
+    Program p(rt);
+    for (const Form* f : std::initializer_list<const Form*>{&p.form1, &p.form2, &p.form3, &p.form4}) {
+        QVERIFY(!f->widget()->accessibleName().isEmpty());
+        const auto children = f->widget()->findChildren<QWidget*>();
+        int named = 0;
+        for (const QWidget* w : children) {
+            if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"))
+                continue;
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            ++named;
+        }
+        QVERIFY(named >= 2);
+    }
+}
+
+QTEST_MAIN(TestRuntime)
+#include "tst_runtime.moc"

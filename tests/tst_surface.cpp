@@ -1,0 +1,233 @@
+#include "Palette.h"
+#include "Surface.h"
+
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+using forms::Canvas;
+using forms::Surface;
+
+namespace {
+
+const QRgb kBack = qRgb(240, 240, 240);
+
+int countColour(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
+QRect boundsOf(const QImage& image, QRgb colour)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                r = r.united(QRect(x, y, 1, 1));
+    return r;
+}
+
+} // namespace
+
+class TestSurface : public QObject {
+    Q_OBJECT
+private slots:
+    void userScaleMapsToPixels_data();
+    void userScaleMapsToPixels();
+    void scaleModes();
+    void dotWidths_data();
+    void dotWidths();
+    void lineUsesPenAndForeground();
+    void clsClearsEverything();
+    void keptImageSurvivesResize();
+    void unreasonablePointsAreDropped_data();
+    void unreasonablePointsAreDropped();
+    void palette();
+    void doubleResolution();
+};
+
+void TestSurface::userScaleMapsToPixels_data()
+{
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<QPoint>("pixel");
+    // 200 units across 400 pixels, 100 units down 300 pixels.
+    QTest::newRow("origin") << 0.0f << 0.0f << QPoint(0, 0);
+    QTest::newRow("middle") << 100.0f << 50.0f << QPoint(200, 150);
+    QTest::newRow("inside a pixel") << 0.74f << 0.66f << QPoint(1, 1);
+    QTest::newRow("last pixel") << 199.9f << 99.9f << QPoint(399, 299);
+}
+
+void TestSurface::userScaleMapsToPixels()
+{
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(QPoint, pixel);
+    Surface s({400, 300}, 1.0, kBack);
+    s.setScaleWidth(200);
+    s.setScaleHeight(100);
+    QCOMPARE(s.ScaleWidth(), 200.0f);
+    QCOMPARE(s.ScaleHeight(), 100.0f);
+    QCOMPARE(s.ScaleMode(), int(Canvas::UserScale));
+    s.PSet(x, y, forms::QBColor(12));
+    QCOMPARE(countColour(s.image(), forms::QBColor(12)), 1);
+    QCOMPARE(s.image().pixel(pixel) & 0xffffff, forms::QBColor(12) & 0xffffff);
+}
+
+void TestSurface::scaleModes()
+{
+    Surface s({960, 480}, 1.0, kBack, 96.0);
+    QCOMPARE(s.ScaleMode(), int(Canvas::Twips));
+    QCOMPARE(s.ScaleWidth(), 960.0f * 15);
+    s.setScaleMode(Canvas::Centimetres);
+    QCOMPARE(s.ScaleWidth(), 25.4f);
+    QCOMPARE(s.ScaleHeight(), 12.7f);
+    // Setting one side keeps the other as it was.
+    s.setScaleWidth(200);
+    QCOMPARE(s.ScaleHeight(), 12.7f);
+    QCOMPARE(s.ScaleMode(), int(Canvas::UserScale));
+}
+
+void TestSurface::dotWidths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QSize>("extent");
+    QTest::newRow("1") << 1 << 1 << QSize(1, 1);
+    QTest::newRow("2") << 2 << 4 << QSize(2, 2);
+    QTest::newRow("4 round") << 4 << 12 << QSize(4, 4);
+}
+
+void TestSurface::dotWidths()
+{
+    QFETCH(int, width);
+    QFETCH(int, pixels);
+    QFETCH(QSize, extent);
+    Surface s({50, 50}, 1.0, kBack);
+    s.setScaleMode(Canvas::Pixels);
+    s.setDrawWidth(width);
+    s.PSet(20.3f, 30.2f);
+    QCOMPARE(countColour(s.image(), qRgb(0, 0, 0)), pixels);
+    const QRect r = boundsOf(s.image(), qRgb(0, 0, 0));
+    QCOMPARE(r.size(), extent);
+    // Centred on the point: the point's pixel lies in the dot.
+    QVERIFY(r.contains(20, 30));
+    if (width == 4) {
+        QCOMPARE(s.image().pixel(r.topLeft()) & 0xffffff, kBack & 0xffffff);
+        QCOMPARE(s.image().pixel(r.topLeft() + QPoint(1, 0)) & 0xffffff, 0u);
+    }
+}
+
+void TestSurface::lineUsesPenAndForeground()
+{
+    Surface s({100, 100}, 1.0, kBack);
+    s.setScaleMode(Canvas::Pixels);
+    s.setDrawWidth(1);
+    s.Line(10, 50, 89, 50);
+    QCOMPARE(boundsOf(s.image(), 0), QRect(10, 50, 80, 1));
+    s.Cls();
+    s.setDrawWidth(2);
+    s.Line(50, 10, 50, 60);
+    const QRect r = boundsOf(s.image(), 0);
+    QCOMPARE(r.width(), 2);
+    QVERIFY(r.top() <= 10 && r.bottom() >= 59);
+    // Only black, aliased: no grey edge.
+    QCOMPARE(countColour(s.image(), 0) + countColour(s.image(), kBack), 100 * 100);
+}
+
+void TestSurface::clsClearsEverything()
+{
+    Surface s({40, 40}, 1.0, kBack);
+    s.setDrawWidth(4);
+    s.setScaleMode(Canvas::Pixels);
+    s.PSet(5, 5, forms::QBColor(2));
+    s.Line(0, 0, 39, 39);
+    s.Cls();
+    QCOMPARE(countColour(s.image(), kBack), 40 * 40);
+}
+
+void TestSurface::keptImageSurvivesResize()
+{
+    Surface s({40, 40}, 1.0, kBack);
+    s.setScaleMode(Canvas::Pixels);
+    s.PSet(10, 10, forms::QBColor(9));
+    s.resize({80, 60}, true);
+    QCOMPARE(s.image().size(), QSize(80, 60));
+    QCOMPARE(s.image().pixel(10, 10) & 0xffffff, forms::QBColor(9) & 0xffffff);
+    s.resize({30, 30}, false);
+    QCOMPARE(countColour(s.image(), kBack), 30 * 30);
+}
+
+void TestSurface::unreasonablePointsAreDropped_data()
+{
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("nan") << nan << 10.0f;
+    QTest::newRow("inf") << 10.0f << inf;
+    QTest::newRow("-inf") << -inf << -inf;
+    QTest::newRow("huge") << 3e38f << 3e38f;
+    QTest::newRow("far left") << -1e9f << 10.0f;
+}
+
+void TestSurface::unreasonablePointsAreDropped()
+{
+    QFETCH(float, x);
+    QFETCH(float, y);
+    Surface s({40, 40}, 1.0, kBack);
+    s.setScaleWidth(1e-30f); // a scale that magnifies everything
+    s.setScaleHeight(40);
+    for (int w : {1, 4}) {
+        s.setDrawWidth(w);
+        s.PSet(x, y);
+        s.Line(x, y, 20, 20);
+        s.Line(x, y, x, y);
+    }
+    // Nothing drawn from the point itself; lines towards a visible end may clip in.
+    s.Cls();
+    s.setDrawWidth(4);
+    s.PSet(x, y);
+    QCOMPARE(countColour(s.image(), kBack), 40 * 40);
+}
+
+void TestSurface::palette()
+{
+    const QRgb expected[16] = {
+        qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),     qRgb(0, 128, 128),
+        qRgb(128, 0, 0),     qRgb(128, 0, 128),   qRgb(128, 128, 0),   qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(0, 0, 255),     qRgb(0, 255, 0),     qRgb(0, 255, 255),
+        qRgb(255, 0, 0),     qRgb(255, 0, 255),   qRgb(255, 255, 0),   qRgb(255, 255, 255)};
+    for (int n = 0; n < 16; ++n)
+        QCOMPARE(forms::QBColor(n), expected[n]);
+    QCOMPARE(forms::QBColor(17), expected[1]);
+    QCOMPARE(forms::QBColor(-1), expected[15]);
+}
+
+void TestSurface::doubleResolution()
+{
+    Surface one({100, 100}, 1.0, kBack);
+    Surface two({100, 100}, 2.0, kBack);
+    QCOMPARE(two.image().size(), QSize(200, 200));
+    for (Surface* s : {&one, &two}) {
+        s->setScaleWidth(100);
+        s->setScaleHeight(100);
+        s->setDrawWidth(4);
+        s->PSet(30.2f, 40.7f);
+    }
+    const QRect a = boundsOf(one.image(), 0);
+    const QRect b = boundsOf(two.image(), 0);
+    // The same logical size, and the same place.
+    QCOMPARE(b.size(), a.size() * 2);
+    QVERIFY(std::abs(b.center().x() / 2.0 - a.center().x()) <= 1.0);
+    QVERIFY(std::abs(b.center().y() / 2.0 - a.center().y()) <= 1.0);
+    const double area1 = countColour(one.image(), 0), area2 = countColour(two.image(), 0) / 4.0;
+    QVERIFY(std::abs(area2 - area1) <= 2.0);
+}
+
+QTEST_GUILESS_MAIN(TestSurface)
+#include "tst_surface.moc"
