@@ -509,7 +509,8 @@ void Form::Show()
         else
             widget_->showNormal();
     }
-    widget_->raise();
+    if (QGuiApplication::platformName() != u"offscreen") // it has no stacking order
+        widget_->raise();
     widget_->activateWindow();
 }
 
