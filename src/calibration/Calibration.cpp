@@ -17,13 +17,28 @@ void Calibration::COORDINATE(forms::Canvas& surface, double Incr)
     TRACCIA(surface);
 }
 
+const Calibration::Circle& Calibration::circle()
+{
+    if (circle_.P1 != P1 || circle_.XR.empty()) {
+        circle_.P1 = P1;
+        circle_.XR.clear();
+        circle_.YR.clear();
+        // Repeated addition, as the figure has always been drawn: 3600
+        // points, the sum passes 360 just after 359.9.
+        for (double a = 0; a <= kLimit; a += kStep) {
+            circle_.XR.push_back(std::cos(double(P1) * a) * kRadius);
+            circle_.YR.push_back(std::sin(double(P1) * a) * kRadius);
+        }
+    }
+    return circle_;
+}
+
 void Calibration::TRACCIA(forms::Canvas& surface)
 {
-    // Repeated addition, as the figure has always been drawn: 3600 points,
-    // the sum passes 360 just after 359.9.
-    for (double a = 0; a <= kLimit; a += kStep) {
-        XR = std::cos(double(P1) * a) * kRadius;
-        YR = std::sin(double(P1) * a) * kRadius;
+    const Circle& c = circle();
+    for (std::size_t k = 0; k < c.XR.size(); ++k) {
+        XR = c.XR[k];
+        YR = c.YR[k];
         surface.setDrawWidth(1);
         surface.PSet(float(CX + XR), float(CY + YR), forms::QBColor(kColour));
     }

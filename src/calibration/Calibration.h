@@ -2,6 +2,8 @@
 
 #include "Canvas.h"
 
+#include <vector>
+
 // The calibration figure: two axes and a circle in a user scale whose height
 // is Incr times its width, so the circle looks round exactly when Incr is the
 // drawing area's height over its width.
@@ -20,4 +22,13 @@ public:
 
     void COORDINATE(forms::Canvas& surface, double Incr);
     void TRACCIA(forms::Canvas& surface);
+
+private:
+    // The circle's offsets only change with P1: worked out once.
+    struct Circle {
+        float P1 = 0;
+        std::vector<double> XR, YR;
+    };
+    const Circle& circle();
+    Circle circle_;
 };

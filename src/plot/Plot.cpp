@@ -68,14 +68,32 @@ void Plot::drawPoint(forms::Canvas& surface, int layer, std::int16_t Miocolor) c
     }
 }
 
+const Plot::Angles& Plot::angles()
+{
+    if (angles_.P1 != P1 || !angles_.ready) {
+        angles_.ready = true;
+        angles_.P1 = P1;
+        for (int i = 0; i <= 80; ++i)
+            angles_.layerSine[i] = std::sin(double(P1 * float(i)));
+        for (int j = 0; j <= 360; j += 3) {
+            // The angle is formed in single precision, its functions in double.
+            const double angle = double(P1 * float(j));
+            angles_.c[j / 3] = std::cos(angle);
+            angles_.s[j / 3] = std::sin(angle);
+            angles_.t[j / 3] = std::tan(angle);
+        }
+    }
+    return angles_;
+}
+
 void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const ChoiceReader& choice)
 {
     Miocolor = nextColourIndex(Miocolor);
+    const Angles& a = angles();
     for (int i = 0; i <= 80; ++i) {
-        const double S = std::sin(double(P1 * float(i)));
+        const double S = a.layerSine[i];
         for (int j = 0; j <= 360; j += 3) {
-            const double angle = double(P1 * float(j));
-            const double c = std::cos(angle), s = std::sin(angle), t = std::tan(angle);
+            const double c = a.c[j / 3], s = a.s[j / 3], t = a.t[j / 3];
             const FigureChoice figure = choice ? choice() : FigureChoice{};
             Z = PP * S;
             if (figure.Option1 || (!figure.Option2 && !figure.Option3)) {

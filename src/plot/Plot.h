@@ -40,6 +40,17 @@ public:
     void CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const ChoiceReader& choice);
 
 private:
+    // Every layer samples the same angles: their functions are worked out
+    // once for a given P1, with the same roundings as in the loop.
+    struct Angles {
+        float P1 = 0;
+        bool ready = false;
+        double layerSine[81];
+        double c[121], s[121], t[121];
+    };
+    const Angles& angles();
     bool inWindow() const;
     void drawPoint(forms::Canvas& surface, int layer, std::int16_t Miocolor) const;
+
+    Angles angles_;
 };
