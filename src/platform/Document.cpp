@@ -12,8 +12,21 @@
 
 namespace forms {
 
+void installFontSubstitutions()
+{
+    // Metric-compatible free fonts stand in for the classic ones.
+    static const bool done = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        return true;
+    }();
+    (void)done;
+}
+
 QFont Run::font() const
 {
+    installFontSubstitutions();
     QFont f(family);
     f.setPointSizeF(pointSize);
     f.setItalic(italic);

@@ -14,6 +14,9 @@ namespace forms {
 
 struct MathNode;
 
+// Maps the classic font names to the free fonts that stand in for them.
+void installFontSubstitutions();
+
 // A stretch of text in one font and colour.
 struct Run {
     QString text;

@@ -163,10 +163,7 @@ private:
 
 Runtime::Runtime(QString title) : title_(std::move(title))
 {
-    // Metric-compatible free fonts stand in for the classic ones.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    installFontSubstitutions();
     QFont base(QStringLiteral("MS Sans Serif"));
     base.setPointSizeF(8.0);
     QApplication::setFont(base);
@@ -349,6 +346,7 @@ HScrollBar::HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRe
     s->setValue(value);
     s->setSingleStep(step);
     s->setPageStep(step);
+    s->setInvertedControls(false); // Right and Left move the bar that way
     s->setFocusPolicy(Qt::StrongFocus);
     s->setAccessibleName(Name());
     QObject::connect(s, &QScrollBar::valueChanged, s, [this, &rt] { rt.dispatch(Change); });

@@ -1,5 +1,7 @@
 #include "Math.h"
 
+#include "Document.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QJsonArray>
@@ -26,6 +28,7 @@ std::shared_ptr<Node> symbol(const QString& text, Node::Style style)
 
 QFont fontFor(const Node& n, double pointSize)
 {
+    installFontSubstitutions();
     QFont f(QStringLiteral("Times New Roman"));
     f.setPointSizeF(pointSize);
     f.setItalic(n.style == Node::Style::Variable);

@@ -6,17 +6,18 @@
 
 namespace forms {
 
-// The default text of a number in the user's locale: at most 15 significant
+// The default text of a number in the user's locale (the default locale is
+// the system one unless a test sets another): at most 15 significant
 // digits, no trailing zeros, no group separators.
-QString numberToText(double value, const QLocale& locale = QLocale::system());
+QString numberToText(double value, const QLocale& locale = QLocale());
 
 // The one text-to-number conversion of the program. It accepts blanks around,
 // an optional sign, digits with the locale's decimal separator and an optional
 // exponent, and only texts whose value is finite. A text it refuses is never
 // read in part.
-std::optional<double> textToNumber(const QString& text, const QLocale& locale = QLocale::system());
+std::optional<double> textToNumber(const QString& text, const QLocale& locale = QLocale());
 
-inline bool isNumeric(const QString& text, const QLocale& locale = QLocale::system())
+inline bool isNumeric(const QString& text, const QLocale& locale = QLocale())
 {
     return textToNumber(text, locale).has_value();
 }

@@ -60,3 +60,35 @@ wait_exit() {
   done
   fail "the program did not end"
 }
+
+# Same, inside a rectangle given in twips: left top width height.
+region_colour_count() {
+  local w=$1 left=$2 top=$3 width=$4 height=$5 c=$6
+  import -window "$w" png:- 2>/dev/null |
+    convert - -crop "$((width / 15))x$((height / 15))+$((left / 15))+$((top / 15))" +repage \
+      -format %c histogram:info:- |
+    awk -v c="$c" 'toupper($0) ~ toupper(c) { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+
+# Up to the parameter window, calibrated.
+to_parameters() {
+  start_app
+  local f1 f2
+  f1=$(wait_window Form1)
+  click_twips "$f1" 4440 7320 2895 855
+  f2=$(wait_window Form2)
+  wait_active Form2
+  sleep 0.4
+  xdotool key Right
+  sleep 0.2
+  click_twips "$f2" 3120 2880 1575 615
+  wait_window Form3 >/dev/null
+  wait_active Form3
+  sleep 0.4
+}
+
+# Colour of one pixel of the window, as #RRGGBB.
+pixel_at() {
+  import -window "$1" png:- 2>/dev/null | convert - -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
+}

@@ -1,0 +1,233 @@
+#include "Calibration.h"
+#include "Palette.h"
+#include "Program.h"
+#include "RecordingCanvas.h"
+#include "Surface.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+struct Fixture {
+    forms::Runtime rt{Program::kTitle};
+    Program p{rt};
+    QStringList messages;
+    Form2& f2 = p.form2;
+
+    Fixture()
+    {
+        rt.setMessageSink([this](const QString& text, const QString&) { messages << text; });
+        rt.setEndSink([] {});
+        p.start();
+        p.form1.Command1.Click();
+        QTRY_COMPARE(f2.activations(), 1);
+    }
+};
+
+int countColour(const QImage& img, QRgb c)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff);
+    return n;
+}
+
+QRect boundsOf(const QImage& img, QRgb c)
+{
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xffffff) == (c & 0xffffff))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+const QRgb kDarkRed = forms::QBColor(4);
+
+} // namespace
+
+class TestCalibration : public QObject {
+    Q_OBJECT
+private slots:
+    void theFigure();
+    void onOpening();
+    void barRange_data();
+    void barRange();
+    void clearingRule();
+    void arrowKeysMoveTheBar();
+    void returnResetsIncr();
+    void incrTextInLocale_data();
+    void incrTextInLocale();
+    void roundExactlyAtTheRatio_data();
+    void roundExactlyAtTheRatio();
+};
+
+void TestCalibration::theFigure()
+{
+    RecordingCanvas c({1000, 600});
+    Calibration cal;
+    cal.COORDINATE(c, 0.6);
+    QCOMPARE(c.ScaleWidth(), 146367.359375f);
+    QCOMPARE(c.ScaleHeight(), float(0.6 * 146367.359375));
+    QCOMPARE(cal.CX, 93183.6796875f);
+    QCOMPARE(c.lines.size(), std::size_t(2));
+    QCOMPARE(c.lines[0].x1, cal.CX);
+    QCOMPARE(c.lines[0].y2, c.ScaleHeight());
+    QCOMPARE(c.lines[1].x2, c.ScaleWidth());
+    QCOMPARE(c.dots.size(), std::size_t(3600));
+    for (const auto& d : c.dots) {
+        QCOMPARE(d.colour, kDarkRed);
+        QCOMPARE(d.width, 1);
+    }
+    // The first at the rightmost point; y grows downward, so the next ones
+    // run clockwise: below the centre.
+    QCOMPARE(c.dots[0].x, float(cal.CX + Calibration::kRadius));
+    QCOMPARE(c.dots[0].y, cal.CY);
+    QVERIFY(c.dots[100].y > cal.CY && c.dots[100].x < c.dots[0].x);
+    // None at a = 360: the last is 359.9 degrees, just above the first.
+    QVERIFY(c.dots.back().y < cal.CY);
+    QVERIFY(std::abs(c.dots.back().y - (cal.CY - Calibration::kRadius * std::sin(0.1 * M_PI / 180))) < 1);
+}
+
+void TestCalibration::onOpening()
+{
+    Fixture f;
+    QCOMPARE(f.f2.Incr.number(), 0.51);
+    QCOMPARE(f.f2.Text1.Text(), QStringLiteral("0.51"));
+    QCOMPARE(f.f2.widget()->focusWidget(), f.f2.HScroll1.widget());
+    QVERIFY(countColour(f.f2.kept().image(), kDarkRed) > 1000);
+    f.f2.Command1.Click();
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Impostare la risoluzione SCHERMO")});
+    QVERIFY(!f.p.form3.Shown());
+    QTest::mouseClick(f.f2.Command2.widget(), Qt::LeftButton); // the panel has no handler
+    QCOMPARE(f.messages.size(), 1);
+    f.f2.HScroll1.setValue(2);
+    f.f2.Command1.Click();
+    QTRY_COMPARE(f.p.form3.activations(), 1);
+}
+
+void TestCalibration::barRange_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<double>("incr");
+    QTest::newRow("1") << 1 << 0.53;
+    QTest::newRow("30") << 30 << 1.11;
+}
+
+void TestCalibration::barRange()
+{
+    QFETCH(int, value);
+    QFETCH(double, incr);
+    Fixture f;
+    QCOMPARE(f.f2.HScroll1.Min(), 1);
+    QCOMPARE(f.f2.HScroll1.Max(), 30);
+    f.f2.HScroll1.setValue(value == 1 ? 5 : value);
+    f.f2.HScroll1.setValue(value);
+    QVERIFY(std::abs(f.f2.Incr.number() - incr) < 1e-12);
+}
+
+void TestCalibration::clearingRule()
+{
+    Fixture f;
+    auto figures = [&] {
+        // Dark-red pixels on the horizontal line through the centre, to the
+        // left of it: one per figure drawn.
+        const QImage& img = f.f2.kept().image();
+        const int y = img.height() / 2;
+        int n = 0;
+        for (int x = 0; x < img.width() * 0.63; ++x)
+            n += (img.pixel(x, y) & 0xffffff) == (kDarkRed & 0xffffff) &&
+                 (img.pixel(x - 1, y) & 0xffffff) != (kDarkRed & 0xffffff);
+        return n;
+    };
+    const int atStart = figures();
+    QVERIFY(atStart >= 1);
+    for (int v = 2; v <= 5; ++v)
+        f.f2.HScroll1.setValue(v);
+    // A nest of figures: the scale only flattens them, so each crosses the
+    // axis at the same place; count the distinct heights instead.
+    const QRect nest = boundsOf(f.f2.kept().image(), kDarkRed);
+    f.f2.HScroll1.setValue(4); // one step left: cleared, one figure
+    const QRect alone = boundsOf(f.f2.kept().image(), kDarkRed);
+    QVERIFY(nest.height() > alone.height());
+    QCOMPARE(figures(), 1);
+    QVERIFY(countColour(f.f2.kept().image(), 0) > 0); // the axes again
+}
+
+void TestCalibration::arrowKeysMoveTheBar()
+{
+    Fixture f;
+    QWidget* bar = f.f2.HScroll1.widget();
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(f.f2.HScroll1.Value(), 2);
+    QVERIFY(std::abs(f.f2.Incr.number() - 0.55) < 1e-12);
+    QCOMPARE(f.f2.Text1.Text(), QStringLiteral("0.55"));
+    QTest::keyClick(bar, Qt::Key_Left);
+    QCOMPARE(f.f2.HScroll1.Value(), 1);
+}
+
+void TestCalibration::returnResetsIncr()
+{
+    Fixture f;
+    f.f2.HScroll1.setValue(10);
+    f.f2.Command1.Click();
+    QTRY_COMPARE(f.p.form3.activations(), 1);
+    f.f2.Show();
+    QTRY_COMPARE(f.f2.activations(), 2);
+    QCOMPARE(f.f2.Incr.number(), 0.51);
+    QCOMPARE(f.f2.HScroll1.Value(), 10);
+    f.f2.Command1.Click();
+    QCOMPARE(f.messages.size(), 1);
+}
+
+void TestCalibration::incrTextInLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("C") << "C" << QChar(u'.');
+    QTest::newRow("it_IT") << "it_IT" << QChar(u',');
+}
+
+void TestCalibration::incrTextInLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QChar, separator);
+    QLocale::setDefault(QLocale(locale));
+    Fixture f;
+    QCOMPARE(f.f2.Text1.Text(), QStringLiteral("0%1%2").arg(separator).arg(51));
+    for (int v : {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                  17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 1}) {
+        f.f2.HScroll1.setValue(v);
+        const int hundredths = 51 + 2 * v;
+        QCOMPARE(f.f2.Text1.Text(), QStringLiteral("%1%2%3")
+                                         .arg(hundredths / 100)
+                                         .arg(separator)
+                                         .arg(hundredths % 100, 2, 10, QChar(u'0')));
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestCalibration::roundExactlyAtTheRatio_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1000x750") << QSize(1000, 750);
+    QTest::newRow("1280x781") << QSize(1280, 781);
+    QTest::newRow("800x800") << QSize(800, 800);
+}
+
+void TestCalibration::roundExactlyAtTheRatio()
+{
+    QFETCH(QSize, size);
+    forms::Surface s(size);
+    Calibration cal;
+    cal.COORDINATE(s, double(size.height()) / size.width());
+    const QRect r = boundsOf(s.image(), kDarkRed);
+    QVERIFY2(std::abs(r.width() - r.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2").arg(r.width()).arg(r.height())));
+}
+
+QTEST_MAIN(TestCalibration)
+#include "tst_calibration.moc"
