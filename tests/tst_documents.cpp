@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -30,6 +31,13 @@ private slots:
     void helpText();
     void helpLayout();
     void helpRendering();
+    void titleText();
+    void titleBaselines_data();
+    void titleBaselines();
+    void titleLeftEdges_data();
+    void titleLeftEdges();
+    void titleFormulasFitTheirBoxes();
+    void titleFitsTheArea();
 };
 
 void TestDocuments::helpText()
@@ -94,6 +102,163 @@ void TestDocuments::helpRendering()
         QVERIFY(dark > 20);
         QCOMPARE(red > 20, i == 3);
     }
+}
+
+namespace {
+
+const DocumentLayout& titleLayout()
+{
+    static const Document d = loadDocument(QStringLiteral(":/docs/title.json"));
+    static const DocumentLayout l = layoutDocument(d);
+    return l;
+}
+
+// The left edge of the piece that begins with this text, or of the n-th
+// formula of the line; twips.
+double leftOf(const PlacedLine& line, const QString& what, const DocumentLayout& l)
+{
+    int formula = what.startsWith(u'#') ? what.mid(1).toInt() : -1;
+    for (const PlacedPiece& p : line.pieces) {
+        if (formula >= 0) {
+            if (std::holds_alternative<Formula>(*p.item) && formula-- == 0)
+                return l.twips(p.x);
+        } else if (p.text.startsWith(what.section(u' ', 0, 0)) && !p.text.trimmed().isEmpty()) {
+            return l.twips(p.x);
+        }
+    }
+    return -1e9;
+}
+
+} // namespace
+
+void TestDocuments::titleText()
+{
+    const Document d = loadDocument(QStringLiteral(":/docs/title.json"));
+    QCOMPARE(d.paragraphs.size(), std::size_t(15));
+    const QString all = allText(d);
+    QVERIFY(all.contains(u"CILINDRO IN ASSONOMETRIA:"));
+    QVERIFY(all.contains(u"figura base  assegnata"));
+    QVERIFY(all.contains(u"valore di \u03bc si") && all.contains(u"valori di \u03b1,"));
+    QCOMPARE(allText(d).section(u'\n', 0, 0), QString(131, u' '));
+    QCOMPARE(allText(d).section(u'\n', 14, 14), QStringLiteral("\t"));
+    const Paragraph& p7 = d.paragraphs[6];
+    QCOMPARE(p7.indentTwips, 0);
+    for (const Inline& item : p7.items)
+        if (const Run* r = std::get_if<Run>(&item)) {
+            const bool blanks = r->text.trimmed().isEmpty();
+            QCOMPARE(r->family, blanks ? QStringLiteral("Times New Roman") : QStringLiteral("Courier New"));
+            QCOMPARE(r->pointSize, 9.0);
+        }
+    int formulas = 0;
+    for (const Paragraph& p : d.paragraphs)
+        for (const Inline& item : p.items)
+            formulas += std::holds_alternative<Formula>(item);
+    QCOMPARE(formulas, 6);
+}
+
+void TestDocuments::titleBaselines_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<double>("baseline");
+    const double table[] = {199,  576,  842,  1041, 1706, 2370, 3190, 3943, 4142,
+                            4341, 4541, 4807, 5095, 5360, 5626, 5892, 6180};
+    for (int i = 0; i < int(std::size(table)); ++i)
+        QTest::addRow("line %d at %g", i, table[i]) << i << table[i];
+}
+
+void TestDocuments::titleBaselines()
+{
+    QFETCH(int, line);
+    QFETCH(double, baseline);
+    const DocumentLayout& l = titleLayout();
+    QCOMPARE(l.lines.size(), std::size_t(17));
+    const double got = l.twips(l.lines[std::size_t(line)].baseline);
+    QVERIFY2(std::abs(got - baseline) <= 25, qPrintable(QString::number(got)));
+}
+
+void TestDocuments::titleLeftEdges_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<double>("left");
+    QTest::newRow("formula 1") << 4 << "#0" << 598.0;
+    QTest::newRow("formula 2") << 4 << "#1" << 3942.0;
+    QTest::newRow("paragraph 6") << 5 << "Se" << 598.0;
+    QTest::newRow("formula 3") << 5 << "#0" << 6156.0;
+    QTest::newRow("colon") << 5 << ":" << 6687.0;
+    QTest::newRow("formula 4") << 6 << "#0" << 841.0;
+    QTest::newRow("iperbole") << 6 << "o" << 2303.0;
+    QTest::newRow("formula 5") << 6 << "#1" << 4318.0;
+    QTest::newRow("formula 6") << 6 << "#2" << 7794.0;
+    QTest::newRow("paragraph 8") << 7 << "Ad" << 598.0;
+    QTest::newRow("paragraph 8, line 2") << 8 << "per" << 598.0;
+    QTest::newRow("paragraph 8, line 3") << 9 << "parabola):" << 598.0;
+}
+
+void TestDocuments::titleLeftEdges()
+{
+    QFETCH(int, line);
+    QFETCH(QString, piece);
+    QFETCH(double, left);
+    const DocumentLayout& l = titleLayout();
+    const double got = leftOf(l.lines[std::size_t(line)], piece, l);
+    QVERIFY2(std::abs(got - left) <= 25, qPrintable(QString::number(got)));
+    if (line == 6 && piece == u"o") {
+        // The second "o di una" of the line is the parabola's.
+        double second = -1;
+        bool seen = false;
+        for (const PlacedPiece& p : l.lines[6].pieces)
+            if (p.text.startsWith(u"o ") || p.text == u"o") {
+                if (seen) {
+                    second = l.twips(p.x);
+                    break;
+                }
+                seen = true;
+            }
+        QVERIFY2(std::abs(second - 5824) <= 25, qPrintable(QString::number(second)));
+    }
+}
+
+void TestDocuments::titleFormulasFitTheirBoxes()
+{
+    const DocumentLayout& l = titleLayout();
+    std::vector<QRectF> inks;
+    for (const PlacedLine& line : l.lines)
+        for (const PlacedPiece& p : line.pieces)
+            if (const Formula* f = std::get_if<Formula>(p.item)) {
+                const FormulaPlacement place = placeFormula(*f, p.x, line.baseline);
+                QVERIFY(place.box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(place.ink));
+                // Typeset near the size the box was made for, not shrunk away.
+                QVERIFY2(place.ink.width() >= 0.6 * place.box.width() ||
+                             place.ink.height() >= 0.6 * place.box.height(),
+                         qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                        .arg(place.ink.width()).arg(place.ink.height())
+                                        .arg(place.box.width()).arg(place.box.height())));
+                QVERIFY(place.scale > 0.6);
+                inks.push_back(place.ink);
+            }
+    QCOMPARE(inks.size(), std::size_t(6));
+    for (std::size_t i = 0; i < inks.size(); ++i)
+        for (std::size_t j = i + 1; j < inks.size(); ++j)
+            QVERIFY2(!inks[i].intersects(inks[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+}
+
+void TestDocuments::titleFitsTheArea()
+{
+    const DocumentLayout& l = titleLayout();
+    // Down to the last line of text, inside the area's 10335 x 5535 twips.
+    const PlacedLine& last = l.lines[9];
+    QVERIFY(last.text().contains(u"segnata in nero."));
+    QVERIFY(l.twips(last.baseline + last.descent) <= 5535);
+    for (const PlacedLine& line : l.lines)
+        for (const PlacedPiece& p : line.pieces)
+            if (!p.text.trimmed().isEmpty() || std::holds_alternative<Formula>(*p.item)) {
+                const QString ink = p.text.trimmed();
+                double w = p.width;
+                if (const Run* r = std::get_if<Run>(p.item))
+                    w = QFontMetricsF(r->font()).horizontalAdvance(ink);
+                QVERIFY2(l.twips(p.x + w) <= 10335, qPrintable(p.text));
+            }
 }
 
 QTEST_MAIN(TestDocuments)

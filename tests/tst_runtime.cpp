@@ -48,6 +48,7 @@ private slots:
     void closingAWindowEnds();
     void windowFlow();
     void controlsHaveAccessibleNames();
+    void titleWindow();
 };
 
 void TestRuntime::activationRule()
@@ -249,6 +250,36 @@ void TestRuntime::controlsHaveAccessibleNames()
         }
         QVERIFY(named >= 2);
     }
+}
+
+void TestRuntime::titleWindow()
+{
+    Runtime rt(Program::kTitle);
+    Observed seen;
+    seen.attach(rt);
+    Program p(rt);
+    p.start();
+    QTRY_VERIFY(p.form1.widget()->isActiveWindow());
+    QCOMPARE(p.form1.OLE1.widget()->geometry(), QRect(46, 62, 689, 369));
+    QCOMPARE(p.form1.Command1.widget()->geometry(), QRect(296, 488, 193, 57));
+    QCOMPARE(p.form1.widget()->focusWidget(), p.form1.Command1.widget());
+    QVERIFY(!p.form1.OLE1.document().paragraphs.empty());
+
+    // AVANTI twice, the second time after bringing the title window forward:
+    // one calibration window, brought to the front and activated again.
+    QTest::mouseClick(p.form1.Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form2.activations(), 1);
+    p.form2.HScroll1.setValue(9);
+    p.form1.Show();
+    QTRY_VERIFY(p.form1.widget()->isActiveWindow());
+    QTest::mouseClick(p.form1.Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form2.activations(), 2);
+    QCOMPARE(p.form2.Incr.number(), 0.51);
+    int calibrationWindows = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        calibrationWindows += w->isVisible() && w->windowTitle() == u"Form2";
+    QCOMPARE(calibrationWindows, 1);
+    QVERIFY(p.form2.widget()->isActiveWindow());
 }
 
 QTEST_MAIN(TestRuntime)

@@ -31,6 +31,8 @@ QFont Run::font() const
     f.setPointSizeF(pointSize);
     f.setItalic(italic);
     f.setBold(bold);
+    // Unhinted metrics: the same layout on every screen.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
@@ -44,6 +46,7 @@ Run readRun(const QJsonObject& o, const Run& base)
     r.pointSize = o.value(u"size").toDouble(base.pointSize);
     r.italic = o.value(u"italic").toBool(base.italic);
     r.bold = o.value(u"bold").toBool(base.bold);
+    r.atTwips = o.value(u"at").toInt(-1);
     if (o.contains(u"colour"))
         r.colour = QColor::fromString(o.value(u"colour").toString()).rgb();
     return r;
@@ -63,7 +66,9 @@ Paragraph readParagraph(const QJsonObject& o, const Run& documentFont)
             f.widthTwips = item.value(u"width").toInt();
             f.heightTwips = item.value(u"height").toInt();
             f.loweredTwips = item.value(u"lowered").toInt();
-            f.pointSize = item.value(u"size").toDouble(p.empty.pointSize);
+            f.pointSize = item.value(u"mathSize").toDouble(12.0);
+            f.atTwips = item.value(u"at").toInt(-1);
+            f.advanceTwips = item.value(u"advance").toInt(-1);
             p.items.emplace_back(f);
         } else {
             p.items.emplace_back(readRun(item, p.empty));
@@ -74,12 +79,15 @@ Paragraph readParagraph(const QJsonObject& o, const Run& documentFont)
 
 struct Token {
     const Inline* item;
+    double at; // pixels, or < 0
     QString text;
     double width;      // with trailing blanks
     double inkWidth;   // without them
     double ascent;
     double descent;
 };
+
+constexpr double kMeasureScale = 16.0;
 
 } // namespace
 
@@ -118,7 +126,14 @@ DocumentLayout layoutDocument(const Document& document, double dpi)
         for (const Inline& item : para.items) {
             if (const Run* run = std::get_if<Run>(&item)) {
                 const QFontMetricsF fm(run->font());
+                // Advances from a large size, so that hinting of the small
+                // one cannot move a line break.
+                QFont large = run->font();
+                large.setPointSizeF(run->pointSize * kMeasureScale);
+                const QFontMetricsF big(large);
+                auto advance = [&](const QString& t) { return big.horizontalAdvance(t) / kMeasureScale; };
                 qsizetype i = 0;
+                double at = run->atTwips >= 0 ? run->atTwips * px : -1;
                 while (i < run->text.size()) {
                     qsizetype j = i;
                     while (j < run->text.size() && run->text[j] != u' ' && run->text[j] != u'\t')
@@ -127,16 +142,17 @@ DocumentLayout layoutDocument(const Document& document, double dpi)
                     while (j < run->text.size() && (run->text[j] == u' ' || run->text[j] == u'\t'))
                         ++j;
                     const QString word = run->text.mid(i, j - i);
-                    tokens.push_back({&item, word, fm.horizontalAdvance(word),
-                                      fm.horizontalAdvance(run->text.mid(i, ink - i)), fm.ascent(),
+                    tokens.push_back({&item, at, word, advance(word),
+                                      advance(run->text.mid(i, ink - i)), fm.ascent(),
                                       fm.descent() + fm.leading()});
+                    at = -1;
                     i = j;
                 }
             } else {
                 const Formula& f = std::get<Formula>(item);
-                const double w = f.widthTwips * px;
-                tokens.push_back({&item, QString(), w, w, (f.heightTwips - f.loweredTwips) * px,
-                                  f.loweredTwips * px});
+                const double w = (f.advanceTwips >= 0 ? f.advanceTwips : f.widthTwips) * px;
+                tokens.push_back({&item, f.atTwips >= 0 ? f.atTwips * px : -1, QString(), w, w,
+                                  (f.heightTwips - f.loweredTwips) * px, f.loweredTwips * px});
             }
         }
 
@@ -155,8 +171,10 @@ DocumentLayout layoutDocument(const Document& document, double dpi)
             double x = left;
             while (next < tokens.size()) {
                 const Token& t = tokens[next];
-                if (!line.pieces.empty() && x + t.inkWidth > right)
+                const double start = std::max(x, t.at);
+                if (!line.pieces.empty() && start + t.inkWidth > right)
                     break;
+                x = start;
                 line.pieces.push_back({t.item, t.text, x, t.width});
                 line.ascent = std::max(line.ascent, t.ascent);
                 line.descent = std::max(line.descent, t.descent);
@@ -171,6 +189,25 @@ DocumentLayout layoutDocument(const Document& document, double dpi)
     return layout;
 }
 
+FormulaPlacement placeFormula(const Formula& f, double x, double baseline, double dpi)
+{
+    const double px = dpi / 1440.0;
+    FormulaPlacement place;
+    place.box = QRectF(x, baseline - (f.heightTwips - f.loweredTwips) * px, f.widthTwips * px,
+                       f.heightTwips * px);
+    if (!f.root)
+        return place;
+    const MathBox natural = measureMath(*f.root, f.pointSize);
+    const double h = natural.ascent + natural.descent;
+    if (natural.width > 0 && h > 0)
+        place.scale = std::min({1.0, place.box.width() / natural.width, place.box.height() / h});
+    const double s = place.scale;
+    const double top = place.box.center().y() - s * h / 2;
+    place.base = QPointF(x, top + s * natural.ascent);
+    place.ink = QRectF(x, top, s * natural.width, s * h);
+    return place;
+}
+
 void paintDocument(QPainter& painter, const DocumentLayout& layout)
 {
     for (const PlacedLine& line : layout.lines) {
@@ -181,8 +218,14 @@ void paintDocument(QPainter& painter, const DocumentLayout& layout)
                 painter.drawText(QPointF(piece.x, line.baseline), piece.text);
             } else {
                 const Formula& f = std::get<Formula>(*piece.item);
-                if (f.root)
-                    paintMath(painter, *f.root, f.pointSize, QPointF(piece.x, line.baseline));
+                if (!f.root)
+                    continue;
+                const FormulaPlacement place = placeFormula(f, piece.x, line.baseline, layout.dpi);
+                painter.save();
+                painter.translate(place.base);
+                painter.scale(place.scale, place.scale);
+                paintMath(painter, *f.root, f.pointSize, QPointF(0, 0));
+                painter.restore();
             }
         }
     }

@@ -25,6 +25,9 @@ struct Run {
     bool italic = false;
     bool bold = false;
     QRgb colour = qRgb(0, 0, 0);
+    // Where the run starts, in twips from the document's left, like a tab
+    // stop; -1 where it just follows what stands before it.
+    int atTwips = -1;
 
     QFont font() const;
 };
@@ -36,8 +39,21 @@ struct Formula {
     int widthTwips = 0;
     int heightTwips = 0;
     int loweredTwips = 0;
-    double pointSize = 9.0;
+    int atTwips = -1;
+    // How far the text goes on after it, where that differs from its box.
+    int advanceTwips = -1;
+    double pointSize = 12.0; // of the formula's own text
 };
+
+// Where a formula is drawn inside its box: placed at (x, baseline) of its
+// line, centred down the box and scaled down when it would not fit.
+struct FormulaPlacement {
+    QRectF box;    // the formula's box in the text, pixels
+    QRectF ink;    // what the formula covers
+    QPointF base;  // the formula's own base point
+    double scale = 1;
+};
+FormulaPlacement placeFormula(const Formula& formula, double x, double baseline, double dpi = 96.0);
 
 using Inline = std::variant<Run, Formula>;
 

@@ -60,8 +60,8 @@ protected:
         option.text.clear();
         p.drawControl(QStyle::CE_PushButton, option);
         p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap,
-                   text().simplified());
+        // The caption as written, blanks included: they decide where it wraps.
+        p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 };
 

@@ -16,8 +16,10 @@ namespace {
 
 using Node = MathNode;
 using Kind = MathNode::Kind;
+using Style = MathNode::Style;
+using NodePtr = std::shared_ptr<Node>;
 
-std::shared_ptr<Node> symbol(const QString& text, Node::Style style)
+NodePtr symbol(const QString& text, Style style)
 {
     auto n = std::make_shared<Node>();
     n->kind = Kind::Symbol;
@@ -26,50 +28,250 @@ std::shared_ptr<Node> symbol(const QString& text, Node::Style style)
     return n;
 }
 
-QFont fontFor(const Node& n, double pointSize)
+bool isGreek(QChar c) { return c.unicode() >= 0x391 && c.unicode() <= 0x3c9; }
+bool isLatin(QChar c) { return c.isLetter() && c.unicode() < 0x250; }
+
+// The linear notation: letters are variables, cos/sin/tan function names,
+// "_x" and "^x" put the next atom below or above the one before.
+NodePtr parseLinear(const QString& s)
+{
+    auto row = std::make_shared<Node>();
+    qsizetype i = 0;
+    auto atom = [&]() -> NodePtr {
+        if (i >= s.size())
+            return nullptr;
+        const QChar c = s[i];
+        if (c.isDigit()) {
+            qsizetype j = i;
+            while (j < s.size() && s[j].isDigit())
+                ++j;
+            const QString digits = s.mid(i, j - i);
+            i = j;
+            return symbol(digits, Style::Upright);
+        }
+        if (isLatin(c)) {
+            for (const char* f : {"cos", "sin", "tan", "sen"})
+                if (s.mid(i, 3) == QLatin1String(f)) {
+                    i += 3;
+                    return symbol(QString::fromLatin1(f), f[1] == 'e' ? Style::ItalicFunction
+                                                                      : Style::Function);
+                }
+            ++i;
+            return symbol(QString(c), Style::Variable);
+        }
+        ++i;
+        if (isGreek(c))
+            return symbol(QString(c), Style::Greek);
+        if (c == u'=' || c == u'+' || c == u'-' || c == u'\u2212')
+            return symbol(c == u'-' ? QStringLiteral("\u2212") : QString(c), Style::Relation);
+        return symbol(QString(c), Style::Upright);
+    };
+    while (i < s.size()) {
+        if (s[i] == u' ') {
+            ++i;
+            continue;
+        }
+        if ((s[i] == u'_' || s[i] == u'^') && !row->items.empty()) {
+            const bool sup = s[i] == u'^';
+            ++i;
+            NodePtr script = atom();
+            NodePtr& last = row->items.back();
+            if (last->kind != Kind::Scripts) {
+                auto n = std::make_shared<Node>();
+                n->kind = Kind::Scripts;
+                n->a = last;
+                last = n;
+            }
+            (sup ? last->b : last->c) = script;
+            continue;
+        }
+        if (NodePtr n = atom())
+            row->items.push_back(n);
+    }
+    return row;
+}
+
+QFont fontFor(Style style, double pointSize)
 {
     installFontSubstitutions();
     QFont f(QStringLiteral("Times New Roman"));
     f.setPointSizeF(pointSize);
-    f.setItalic(n.style == Node::Style::Variable);
+    f.setItalic(style == Style::Variable || style == Style::ItalicFunction);
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
 constexpr double kScript = 0.7;
 
+struct Layout {
+    double pt;      // base size in points
+    double px;      // pixels per point
+    QPainter* p;    // null when only measuring
+};
+
+MathBox layout(const Node& n, const Layout& L, QPointF at);
+
+MathBox measure(const Node& n, const Layout& L)
+{
+    return layout(n, {L.pt, L.px, nullptr}, {});
+}
+
+bool isFunction(const Node& n)
+{
+    return n.kind == Kind::Symbol && (n.style == Style::Function || n.style == Style::ItalicFunction);
+}
+
+MathBox layoutRow(const Node& n, const Layout& L, QPointF at)
+{
+    MathBox box;
+    const double space = L.pt * L.px * 0.22; // a medium mathematical space
+    for (std::size_t k = 0; k < n.items.size(); ++k) {
+        const Node& item = *n.items[k];
+        const bool relation = item.kind == Kind::Symbol && item.style == Style::Relation;
+        const bool function = isFunction(item);
+        if ((relation || function) && k > 0)
+            box.width += space;
+        const MathBox b = layout(item, L, at + QPointF(box.width, 0));
+        box.width += b.width;
+        box.ascent = std::max(box.ascent, b.ascent);
+        box.descent = std::max(box.descent, b.descent);
+        if ((relation || function) && k + 1 < n.items.size())
+            box.width += function ? space * 0.7 : space;
+        // A function name with a power: the argument follows after a space too.
+        if (item.kind == Kind::Scripts && isFunction(*item.a) && k + 1 < n.items.size())
+            box.width += space * 0.7;
+    }
+    return box;
+}
+
+MathBox layout(const Node& n, const Layout& L, QPointF at)
+{
+    QPainter* p = L.p;
+    const double em = L.pt * L.px;
+    const double axis = em * 0.25; // the fraction bar's height over the base line
+    const double rule = std::max(1.0, em * 0.05);
+    switch (n.kind) {
+    case Kind::Symbol: {
+        const QFont f = fontFor(n.style, L.pt);
+        const QFontMetricsF fm(f);
+        if (p) {
+            p->setFont(f);
+            p->drawText(at, n.text);
+        }
+        // Italic letters lean out of their advance: give them a little room.
+        const double extra = n.style == Style::Variable || n.style == Style::ItalicFunction ? em * 0.04 : 0;
+        return {fm.horizontalAdvance(n.text) + extra, fm.ascent() * 0.9, fm.descent() * 0.8};
+    }
+    case Kind::Row:
+        return layoutRow(n, L, at);
+    case Kind::Fraction: {
+        const MathBox num = measure(*n.a, L), den = measure(*n.b, L);
+        const double gap = em * 0.12, pad = em * 0.12;
+        const double w = std::max(num.width, den.width) + 2 * pad;
+        if (p) {
+            layout(*n.a, L, at + QPointF((w - num.width) / 2, -axis - rule / 2 - gap - num.descent));
+            layout(*n.b, L, at + QPointF((w - den.width) / 2, -axis + rule / 2 + gap + den.ascent));
+            p->fillRect(QRectF(at.x() + pad / 2, at.y() - axis - rule / 2, w - pad, rule), Qt::black);
+        }
+        return {w, axis + rule / 2 + gap + num.descent + num.ascent,
+                -axis + rule / 2 + gap + den.ascent + den.descent};
+    }
+    case Kind::Scripts: {
+        const MathBox base = layout(*n.a, L, at);
+        const Layout small{L.pt * kScript, L.px, p};
+        double w = 0, asc = base.ascent, desc = base.descent;
+        if (n.b) {
+            const MathBox sup = measure(*n.b, small);
+            const double raise = std::max(base.ascent - sup.ascent * 0.75, em * 0.38);
+            if (p)
+                layout(*n.b, small, at + QPointF(base.width, -raise));
+            w = std::max(w, sup.width);
+            asc = std::max(asc, raise + sup.ascent);
+        }
+        if (n.c) {
+            const MathBox sub = measure(*n.c, small);
+            const double drop = em * 0.22;
+            if (p)
+                layout(*n.c, small, at + QPointF(base.width, drop));
+            w = std::max(w, sub.width);
+            desc = std::max(desc, drop + sub.descent);
+        }
+        return {base.width + w + em * 0.05, asc, desc};
+    }
+    case Kind::Brace: {
+        std::vector<MathBox> lines;
+        double h = 0, w = 0;
+        const double lead = em * 0.12;
+        for (const auto& line : n.items) {
+            lines.push_back(measure(*line, L));
+            h += lines.back().ascent + lines.back().descent;
+            w = std::max(w, lines.back().width);
+        }
+        h += lead * double(std::max<std::size_t>(1, n.items.size()) - 1);
+        const double braceWidth = em * 0.55, gap = em * 0.2;
+        const double top = -axis - h / 2;
+        if (p) {
+            // A left curly brace from the top of the first line to the foot
+            // of the last, its point at the middle.
+            const double x0 = at.x() + braceWidth * 0.95, xm = at.x() + braceWidth * 0.5;
+            const double xt = at.x() + braceWidth * 0.05;
+            const double y0 = at.y() + top, y1 = y0 + h, ym = (y0 + y1) / 2;
+            const double q = std::min(h * 0.08, braceWidth * 0.9);
+            QPainterPath path;
+            path.moveTo(x0, y0);
+            path.quadTo(xm, y0, xm, y0 + q);
+            path.lineTo(xm, ym - q);
+            path.quadTo(xm, ym, xt, ym);
+            path.quadTo(xm, ym, xm, ym + q);
+            path.lineTo(xm, y1 - q);
+            path.quadTo(xm, y1, x0, y1);
+            p->save();
+            p->setBrush(Qt::NoBrush);
+            p->setPen(QPen(Qt::black, rule * 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p->drawPath(path);
+            p->restore();
+            double y = at.y() + top;
+            for (std::size_t i = 0; i < n.items.size(); ++i) {
+                y += lines[i].ascent;
+                layout(*n.items[i], L, QPointF(at.x() + braceWidth + gap, y));
+                y += lines[i].descent + lead;
+            }
+        }
+        return {braceWidth + gap + w, -top, h + top};
+    }
+    case Kind::Bar: {
+        const MathBox body = layout(*n.a, L, at);
+        const double rise = body.ascent + em * 0.08;
+        if (p)
+            p->fillRect(QRectF(at.x() + em * 0.05, at.y() - rise - rule, body.width - em * 0.05, rule),
+                        Qt::black);
+        return {body.width, rise + rule + em * 0.04, body.descent};
+    }
+    }
+    return {};
+}
+
 } // namespace
 
 std::shared_ptr<MathNode> parseMath(const QJsonValue& value)
 {
-    if (value.isString()) {
-        // A plain string is a row of symbols: letters are variables, the rest upright.
-        auto row = std::make_shared<Node>();
-        for (const QChar c : value.toString())
-            row->items.push_back(symbol(QString(c), c.isLetter() && c.unicode() < 0x370
-                                                        ? Node::Style::Variable
-                                                        : Node::Style::Upright));
-        return row;
-    }
+    if (value.isString())
+        return parseLinear(value.toString());
     if (value.isArray()) {
         auto row = std::make_shared<Node>();
-        for (const QJsonValue& v : value.toArray())
-            row->items.push_back(parseMath(v));
+        for (const QJsonValue& v : value.toArray()) {
+            NodePtr part = parseMath(v);
+            // Rows inside rows are flattened, so spacing sees the neighbours.
+            if (part->kind == Kind::Row)
+                row->items.insert(row->items.end(), part->items.begin(), part->items.end());
+            else
+                row->items.push_back(part);
+        }
         return row;
     }
     const QJsonObject o = value.toObject();
     auto n = std::make_shared<Node>();
-    if (o.contains(u"var") || o.contains(u"op") || o.contains(u"greek")) {
-        n->kind = Kind::Symbol;
-        if (o.contains(u"var")) {
-            n->text = o.value(u"var").toString();
-            n->style = Node::Style::Variable;
-        } else if (o.contains(u"greek")) {
-            n->text = o.value(u"greek").toString();
-            n->style = Node::Style::Greek;
-        } else {
-            n->text = o.value(u"op").toString();
-        }
-    } else if (o.contains(u"num")) {
+    if (o.contains(u"num")) {
         n->kind = Kind::Fraction;
         n->a = parseMath(o.value(u"num"));
         n->b = parseMath(o.value(u"den"));
@@ -91,122 +293,17 @@ std::shared_ptr<MathNode> parseMath(const QJsonValue& value)
     return n;
 }
 
-namespace {
-
-// One routine both measures and paints, so the two never disagree.
-MathBox layout(const Node& n, double pt, QPainter* p, QPointF at)
-{
-    switch (n.kind) {
-    case Kind::Symbol: {
-        const QFont f = fontFor(n, pt);
-        const QFontMetricsF fm(f);
-        if (p) {
-            p->setFont(f);
-            p->drawText(at, n.text);
-        }
-        return {fm.horizontalAdvance(n.text), fm.ascent(), fm.descent()};
-    }
-    case Kind::Row: {
-        MathBox box;
-        for (const auto& item : n.items) {
-            const MathBox b = layout(*item, pt, p, at + QPointF(box.width, 0));
-            box.width += b.width;
-            box.ascent = std::max(box.ascent, b.ascent);
-            box.descent = std::max(box.descent, b.descent);
-        }
-        return box;
-    }
-    case Kind::Fraction: {
-        const MathBox num = layout(*n.a, pt, nullptr, {});
-        const MathBox den = layout(*n.b, pt, nullptr, {});
-        const double axis = pt * 0.3, gap = pt * 0.15, pad = pt * 0.15;
-        const double w = std::max(num.width, den.width) + 2 * pad;
-        if (p) {
-            layout(*n.a, pt, p, at + QPointF((w - num.width) / 2, -axis - gap - num.descent));
-            layout(*n.b, pt, p, at + QPointF((w - den.width) / 2, -axis + gap + den.ascent));
-            p->drawLine(at + QPointF(pad / 2, -axis), at + QPointF(w - pad / 2, -axis));
-        }
-        return {w, axis + gap + num.descent + num.ascent, -axis + gap + den.ascent + den.descent};
-    }
-    case Kind::Scripts: {
-        const MathBox base = layout(*n.a, pt, p, at);
-        double w = 0, asc = base.ascent, desc = base.descent;
-        if (n.b) {
-            const MathBox sup = layout(*n.b, pt * kScript, nullptr, {});
-            const double raise = base.ascent * 0.45;
-            if (p)
-                layout(*n.b, pt * kScript, p, at + QPointF(base.width, -raise));
-            w = std::max(w, sup.width);
-            asc = std::max(asc, raise + sup.ascent);
-        }
-        if (n.c) {
-            const MathBox sub = layout(*n.c, pt * kScript, nullptr, {});
-            const double drop = base.descent * 0.9;
-            if (p)
-                layout(*n.c, pt * kScript, p, at + QPointF(base.width, drop));
-            w = std::max(w, sub.width);
-            desc = std::max(desc, drop + sub.descent);
-        }
-        return {base.width + w, asc, desc};
-    }
-    case Kind::Brace: {
-        std::vector<MathBox> lines;
-        double h = 0, w = 0;
-        for (const auto& line : n.items) {
-            lines.push_back(layout(*line, pt, nullptr, {}));
-            h += lines.back().ascent + lines.back().descent;
-            w = std::max(w, lines.back().width);
-        }
-        const double braceWidth = pt * 0.6, axis = pt * 0.3;
-        const double top = -axis - h / 2;
-        if (p) {
-            // A left brace drawn as two mirrored curves meeting at a point.
-            const double x0 = at.x() + braceWidth * 0.75, xm = at.x() + braceWidth * 0.1;
-            const double y0 = at.y() + top, y1 = at.y() + top + h, ym = (y0 + y1) / 2;
-            QPainterPath path;
-            path.moveTo(x0, y0);
-            path.cubicTo(xm + braceWidth * 0.2, y0, xm + braceWidth * 0.35, y0 + h * 0.1,
-                         xm + braceWidth * 0.35, ym - h * 0.15);
-            path.cubicTo(xm + braceWidth * 0.35, ym - h * 0.02, xm, ym, xm, ym);
-            path.cubicTo(xm, ym, xm + braceWidth * 0.35, ym + h * 0.02, xm + braceWidth * 0.35,
-                         ym + h * 0.15);
-            path.cubicTo(xm + braceWidth * 0.35, y1 - h * 0.1, xm + braceWidth * 0.2, y1, x0, y1);
-            p->save();
-            p->setBrush(Qt::NoBrush);
-            p->drawPath(path);
-            p->restore();
-            double y = at.y() + top;
-            for (std::size_t i = 0; i < n.items.size(); ++i) {
-                y += lines[i].ascent;
-                layout(*n.items[i], pt, p, QPointF(at.x() + braceWidth, y));
-                y += lines[i].descent;
-            }
-        }
-        return {braceWidth + w, -top, h + top};
-    }
-    case Kind::Bar: {
-        const MathBox body = layout(*n.a, pt, p, at);
-        const double rise = body.ascent + pt * 0.1;
-        if (p)
-            p->drawLine(at + QPointF(0, -rise), at + QPointF(body.width, -rise));
-        return {body.width, rise + pt * 0.1, body.descent};
-    }
-    }
-    return {};
-}
-
-} // namespace
-
 MathBox measureMath(const MathNode& node, double pointSize)
 {
-    return layout(node, pointSize, nullptr, {});
+    return layout(node, {pointSize, 96.0 / 72.0, nullptr}, {});
 }
 
 void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft)
 {
     painter.save();
     painter.setPen(Qt::black);
-    layout(node, pointSize, &painter, baseLeft);
+    painter.setRenderHint(QPainter::Antialiasing);
+    layout(node, {pointSize, 96.0 / 72.0, &painter}, baseLeft);
     painter.restore();
 }
 

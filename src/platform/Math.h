@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QJsonValue>
-#include <QRectF>
+#include <QPointF>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -14,7 +14,9 @@ namespace forms {
 // braces and bars.
 struct MathNode {
     enum class Kind { Row, Symbol, Fraction, Scripts, Brace, Bar };
-    enum class Style { Variable, Upright, Greek };
+    // Variables in italic, function names and digits upright ("sen" italic),
+    // Greek upright, relations and operators upright with space around them.
+    enum class Style { Variable, Upright, Function, ItalicFunction, Greek, Relation };
 
     Kind kind = Kind::Row;
     Style style = Style::Upright;
@@ -25,6 +27,9 @@ struct MathNode {
     std::shared_ptr<MathNode> c;                   // subscript
 };
 
+// A formula written as JSON: a string is a row in a linear notation
+// ("q^2 cos^2 α", "α_1"), an array a row of parts, and objects are
+// {"num", "den"}, {"base", "sup", "sub"}, {"brace": [lines]}, {"bar": body}.
 std::shared_ptr<MathNode> parseMath(const QJsonValue& value);
 
 struct MathBox {
@@ -33,8 +38,7 @@ struct MathBox {
     double descent = 0; // below it
 };
 
-// Lays out and paints a formula at a base point; sizes in pixels, the
-// formula's base size in points.
+// Sizes in pixels for a base size in points.
 MathBox measureMath(const MathNode& node, double pointSize);
 void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft);
 

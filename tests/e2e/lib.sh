@@ -92,3 +92,12 @@ pixel_at() {
   import -window "$1" png:- 2>/dev/null | convert - -crop "1x1+$2+$3" +repage -depth 8 txt:- |
     grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
 }
+
+# Dark pixels (under half grey) inside a rectangle in twips.
+region_dark_count() {
+  local w=$1 left=$2 top=$3 width=$4 height=$5
+  import -window "$w" png:- 2>/dev/null |
+    convert - -crop "$((width / 15))x$((height / 15))+$((left / 15))+$((top / 15))" +repage \
+      -colorspace gray -threshold 50% -format %c histogram:info:- |
+    awk '/#000000|gray\(0\)/ { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}

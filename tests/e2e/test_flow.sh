@@ -8,6 +8,12 @@ sleep 0.5
 window Form2 >/dev/null && fail "Form2 open at start"
 [ "$(client_size "$f1")" = "778x571" ] || fail "Form1 client size $(client_size "$f1")"
 is_maximized "$f1" && fail "Form1 maximized"
+# The title document: dark text across each line of text it lays out
+# (base lines in twips below the document area's top, at 690, 930).
+for base in 576 842 1706 2370 3190 3943 4142 4341; do
+  n=$(region_dark_count "$f1" 690 $((930 + base - 150)) 10335 180)
+  [ "$n" -gt 20 ] || fail "no text near base line $base ($n dark pixels)"
+done
 
 click_twips "$f1" 4440 7320 2895 855          # AVANTI
 f2=$(wait_window Form2)
