@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# A staged install into a temporary prefix, validated as a desktop would.
+set -euo pipefail
+build="$1"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cmake --install "$build" --prefix "$stage/usr" >/dev/null
+id=io.github.cilindro.Cilindro
+for f in usr/bin/cilindro usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/$id.svg; do
+  [ -e "$stage/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+done
+desktop-file-validate "$stage/usr/share/applications/$id.desktop"
+appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/$id.metainfo.xml"
+grep -q '^Name=Cilindro in assonometria$' "$stage/usr/share/applications/$id.desktop"
+grep -q '^Categories=Education;Math;$' "$stage/usr/share/applications/$id.desktop"
+echo "install: ok"
