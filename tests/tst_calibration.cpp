@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "RecordingCanvas.h"
 #include "Surface.h"
+#include "TestSupport.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -10,40 +11,10 @@
 
 namespace {
 
-struct Fixture {
-    forms::Runtime rt{Program::kTitle};
-    Program p{rt};
-    QStringList messages;
+struct Fixture : ProgramFixture {
     Form2& f2 = p.form2;
-
-    Fixture()
-    {
-        rt.setMessageSink([this](const QString& text, const QString&) { messages << text; });
-        rt.setEndSink([] {});
-        p.start();
-        p.form1.Command1.Click();
-        QTRY_COMPARE(f2.activations(), 1);
-    }
+    Fixture() { toCalibration(); }
 };
-
-int countColour(const QImage& img, QRgb c)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff);
-    return n;
-}
-
-QRect boundsOf(const QImage& img, QRgb c)
-{
-    QRect r;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xffffff) == (c & 0xffffff))
-                r |= QRect(x, y, 1, 1);
-    return r;
-}
 
 const QRgb kDarkRed = forms::QBColor(4);
 

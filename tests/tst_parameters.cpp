@@ -1,4 +1,5 @@
 #include "Program.h"
+#include "TestSupport.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -9,23 +10,10 @@ const QColor kRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 
 // The real windows up to the parameter window, with messages observed.
-struct Fixture {
-    forms::Runtime rt{Program::kTitle};
-    Program p{rt};
-    QStringList messages;
+struct Fixture : ProgramFixture {
     Form3& f3 = p.form3;
 
-    Fixture()
-    {
-        rt.setMessageSink([this](const QString& text, const QString&) { messages << text; });
-        rt.setEndSink([] {});
-        p.start();
-        p.form1.Command1.Click();
-        QTRY_COMPARE(p.form2.activations(), 1);
-        p.form2.HScroll1.setValue(12);
-        p.form2.Command1.Click();
-        QTRY_COMPARE(f3.activations(), 1);
-    }
+    Fixture() { toParameters(12); }
     void type(forms::TextBox& field, const QString& text)
     {
         auto* edit = static_cast<QLineEdit*>(field.widget());

@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "RecordingCanvas.h"
 #include "Surface.h"
+#include "TestSupport.h"
 
 #include <QTest>
 #include <bit>
@@ -348,31 +349,13 @@ void TestPlot::keptImagePixels()
     // The rim point of angle 0 in layer 0, (88.7868, 96.2132), at 5 pixels a unit.
     QCOMPARE(img.pixel(443, 481) & 0xffffff, 0u);
     QCOMPARE(img.pixel(444, 481) & 0xffffff, 0u);
-    int coloured = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            coloured += (img.pixel(x, y) & 0xffffff) == (forms::QBColor(1) & 0xffffff);
-    QVERIFY(coloured > 1000);
+    QVERIFY(countColour(img, forms::QBColor(1)) > 1000);
 }
 
 namespace {
 
-struct Flow {
-    forms::Runtime rt{Program::kTitle};
-    Program p{rt};
-    QStringList messages;
-
-    Flow()
-    {
-        rt.setMessageSink([this](const QString& text, const QString&) { messages << text; });
-        rt.setEndSink([] {});
-        p.start();
-        p.form1.Command1.Click();
-        QTRY_COMPARE(p.form2.activations(), 1);
-        p.form2.HScroll1.setValue(11); // 0.73
-        p.form2.Command1.Click();
-        QTRY_COMPARE(p.form3.activations(), 1);
-    }
+struct Flow : ProgramFixture {
+    Flow() { toParameters(11); } // Incr 0.73
     void avanti()
     {
         const int before = p.form4.activations();
@@ -386,15 +369,6 @@ struct Flow {
         QTRY_COMPARE(p.form3.activations(), before + 1);
     }
 };
-
-int countColour(const QImage& img, QRgb c)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff);
-    return n;
-}
 
 } // namespace
 

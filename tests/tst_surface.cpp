@@ -1,5 +1,6 @@
 #include "Palette.h"
 #include "Surface.h"
+#include "TestSupport.h"
 
 #include <QTest>
 #include <cmath>
@@ -11,25 +12,6 @@ using forms::Surface;
 namespace {
 
 const QRgb kBack = qRgb(240, 240, 240);
-
-int countColour(const QImage& image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
-    return n;
-}
-
-QRect boundsOf(const QImage& image, QRgb colour)
-{
-    QRect r;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
-                r = r.united(QRect(x, y, 1, 1));
-    return r;
-}
 
 } // namespace
 
@@ -229,5 +211,5 @@ void TestSurface::doubleResolution()
     QVERIFY(std::abs(area2 - area1) <= 2.0);
 }
 
-QTEST_GUILESS_MAIN(TestSurface)
+QTEST_MAIN(TestSurface)
 #include "tst_surface.moc"

@@ -2,22 +2,11 @@
 
 #include "NumberText.h"
 
-namespace {
-
-QFont sansSerif(double points)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    return f;
-}
-
-} // namespace
-
 Form2::Form2(forms::Runtime& runtime)
     : forms::Form(runtime, QStringLiteral("Form2"), 9855, 6840, forms::WindowState::Maximized),
       Label1(addLabel(QStringLiteral("Label1"),
                       QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"),
-                      {360, 240, 9135, 495}, sansSerif(13.5))),
+                      {360, 240, 9135, 495}, forms::font(QStringLiteral("MS Sans Serif"), 13.5))),
       HScroll1(addHScrollBar(QStringLiteral("HScroll1"), {480, 1080, 5895, 255}, 1, 30, 1, 1, 0)),
       Command2(addCommandButton(QStringLiteral("Command2"),
                                 QStringLiteral("KLICCARE  sulla barra di scorrimento fino a che la figura  risulti una CIRCONFERENZA"),

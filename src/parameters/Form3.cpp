@@ -6,10 +6,7 @@ namespace {
 
 QFont sansSerif(double points, bool bold = false)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return forms::font(QStringLiteral("MS Sans Serif"), points, bold);
 }
 
 const QColor kRed(255, 0, 0);

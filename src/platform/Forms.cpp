@@ -27,6 +27,14 @@ int twipsToPixels(int twips, double dpi)
     return int(std::lround(twips * dpi / 1440.0));
 }
 
+QFont font(const QString& family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 namespace {
 
 double screenDpi()

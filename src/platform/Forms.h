@@ -28,6 +28,9 @@ struct TwipsRect {
 
 int twipsToPixels(int twips, double dpi = 96.0);
 
+// A font of the windows by its classic name.
+QFont font(const QString& family, double points, bool bold = false);
+
 using Handler = std::function<void()>;
 
 // What the program shares between its windows: the application's title, the
