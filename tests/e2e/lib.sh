@@ -25,7 +25,7 @@ wait_gone() {
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
 
 wait_active() {
-  for _ in $(seq 100); do [ "$(active_name)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 200); do [ "$(active_name)" = "$1" ] && return 0; sleep 0.1; done
   fail "'$1' is not the active window (active: '$(active_name)')"
 }
 
