@@ -30,6 +30,7 @@ private slots:
     void unreasonablePointsAreDropped();
     void palette();
     void doubleResolution();
+    void copiesKeepWhatTheyHeld();
 };
 
 void TestSurface::userScaleMapsToPixels_data()
@@ -209,6 +210,23 @@ void TestSurface::doubleResolution()
     QVERIFY(std::abs(b.center().y() / 2.0 - a.center().y()) <= 1.0);
     const double area1 = countColour(one.image(), 0), area2 = countColour(two.image(), 0) / 4.0;
     QVERIFY(std::abs(area2 - area1) <= 2.0);
+}
+
+void TestSurface::copiesKeepWhatTheyHeld()
+{
+    Surface s({20, 20}, 1.0, kBack);
+    s.setScaleMode(Canvas::Pixels);
+    s.PSet(1, 1);
+    const QImage before = s.image();
+    s.PSet(5, 5); // drawing after a copy was taken leaves the copy alone
+    QCOMPARE(countColour(before, 0), 1);
+    QCOMPARE(countColour(s.image(), 0), 2);
+    const QImage second = s.image();
+    s.Cls();
+    s.PSet(7, 7);
+    QCOMPARE(countColour(second, 0), 2);
+    QCOMPARE(countColour(s.image(), 0), 1);
+    QCOMPARE(s.image().pixel(7, 7) & 0xffffff, 0u);
 }
 
 QTEST_MAIN(TestSurface)

@@ -7,6 +7,15 @@ namespace forms {
 Canvas::Canvas(QSize logicalSize, double dpiX, double dpiY)
     : size_(logicalSize), dpiX_(dpiX > 0 ? dpiX : 96.0), dpiY_(dpiY > 0 ? dpiY : 96.0)
 {
+    updateMapping();
+}
+
+void Canvas::updateMapping()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double w = ScaleWidth(), h = ScaleHeight();
+    pixelsPerUnitX_ = w == 0.0 ? nan : size_.width() / w;
+    pixelsPerUnitY_ = h == 0.0 ? nan : size_.height() / h;
 }
 
 double Canvas::unitsPerPixelX() const
@@ -35,6 +44,7 @@ void Canvas::setScaleMode(int mode)
         scaleHeight_ = ScaleHeight();
     }
     scaleMode_ = mode;
+    updateMapping();
 }
 
 float Canvas::ScaleWidth() const
@@ -53,6 +63,7 @@ void Canvas::setScaleWidth(float width)
     scaleMode_ = UserScale;
     scaleWidth_ = width;
     scaleHeight_ = height;
+    updateMapping();
 }
 
 void Canvas::setScaleHeight(float height)
@@ -61,22 +72,7 @@ void Canvas::setScaleHeight(float height)
     scaleMode_ = UserScale;
     scaleWidth_ = width;
     scaleHeight_ = height;
-}
-
-double Canvas::pixelX(float x) const
-{
-    const double w = ScaleWidth();
-    if (w == 0.0)
-        return std::numeric_limits<double>::quiet_NaN();
-    return double(x) * size_.width() / w;
-}
-
-double Canvas::pixelY(float y) const
-{
-    const double h = ScaleHeight();
-    if (h == 0.0)
-        return std::numeric_limits<double>::quiet_NaN();
-    return double(y) * size_.height() / h;
+    updateMapping();
 }
 
 } // namespace forms

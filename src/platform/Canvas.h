@@ -38,11 +38,15 @@ public:
 
     // Where a user point lies, in logical pixels from the top-left corner.
     // Not finite when the scale is degenerate.
-    double pixelX(float x) const;
-    double pixelY(float y) const;
+    double pixelX(float x) const { return double(x) * pixelsPerUnitX_; }
+    double pixelY(float y) const { return double(y) * pixelsPerUnitY_; }
 
 protected:
-    void setLogicalSize(QSize size) { size_ = size; }
+    void setLogicalSize(QSize size)
+    {
+        size_ = size;
+        updateMapping();
+    }
 
     virtual void dot(float x, float y, QRgb colour) = 0;
     virtual void line(float x1, float y1, float x2, float y2) = 0;
@@ -51,6 +55,7 @@ protected:
 private:
     double unitsPerPixelX() const;
     double unitsPerPixelY() const;
+    void updateMapping();
 
     QSize size_;
     double dpiX_;
@@ -59,6 +64,8 @@ private:
     float scaleWidth_ = 0.0f;
     float scaleHeight_ = 0.0f;
     int drawWidth_ = 1;
+    double pixelsPerUnitX_ = 0;
+    double pixelsPerUnitY_ = 0;
 };
 
 } // namespace forms

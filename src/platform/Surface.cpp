@@ -57,6 +57,13 @@ double snap(double device, int width)
     return width % 2 ? std::floor(device) + 0.5 : std::round(device);
 }
 
+// floor() for a value known to fit an int, without a library call.
+int floorToInt(double v)
+{
+    const int i = int(v);
+    return i > v ? i - 1 : i;
+}
+
 } // namespace
 
 Surface::Surface(QSize logicalSize, qreal devicePixelRatio, QRgb background, double dpi)
@@ -77,12 +84,23 @@ void Surface::resize(QSize logicalSize, bool keep)
         p.drawImage(0, 0, image_);
     }
     image_ = std::move(next);
+    bits_ = nullptr;
     setLogicalSize(logicalSize);
 }
 
 int Surface::deviceWidth() const
 {
-    return std::max(1, int(std::lround(DrawWidth() * dpr_)));
+    return dpr_ == 1.0 ? DrawWidth() : std::max(1, int(std::lround(DrawWidth() * dpr_)));
+}
+
+QRgb* Surface::row(int y)
+{
+    // A copy of the image handed out shares its buffer: write into our own.
+    if (!bits_ || !image_.isDetached()) {
+        bits_ = image_.bits();
+        bytesPerLine_ = image_.bytesPerLine();
+    }
+    return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
 }
 
 const Surface::Disc& Surface::disc(int width)
@@ -111,23 +129,25 @@ const Surface::Disc& Surface::disc(int width)
 void Surface::dot(float x, float y, QRgb colour)
 {
     const int w = deviceWidth();
-    const double cx = snap(pixelX(x) * dpr_, w);
-    const double cy = snap(pixelY(y) * dpr_, w);
+    // The pixel that holds the point for odd widths, the nearest corner for
+    // even ones (the same as snap()).
+    const double half = w % 2 ? 0.0 : 0.5;
+    const double dx = pixelX(x) * dpr_ + half, dy = pixelY(y) * dpr_ + half;
     const int width = image_.width(), height = image_.height();
     // Also refuses NaN, so no cast below meets a value it cannot hold.
-    if (!(cx > -w && cx < width + w && cy > -w && cy < height + w))
+    if (!(dx > -w && dx < width + w && dy > -w && dy < height + w))
         return;
-    const int bx = int(std::floor(cx)), by = int(std::floor(cy));
+    const int bx = floorToInt(dx), by = floorToInt(dy);
     const QRgb pixel = 0xff000000u | colour;
     if (w == 1) {
         if (bx >= 0 && bx < width && by >= 0 && by < height)
-            reinterpret_cast<QRgb*>(image_.scanLine(by))[bx] = pixel;
+            row(by)[bx] = pixel;
         return;
     }
     for (const QPoint& o : disc(w).offsets) {
         const int px = bx + o.x(), py = by + o.y();
         if (px >= 0 && px < width && py >= 0 && py < height)
-            reinterpret_cast<QRgb*>(image_.scanLine(py))[px] = pixel;
+            row(py)[px] = pixel;
     }
 }
 
@@ -140,17 +160,33 @@ void Surface::line(float x1, float y1, float x2, float y2)
     if (!clipSegment(ax, ay, bx, by, -margin, -margin, image_.width() + margin,
                      image_.height() + margin))
         return;
+    const double sax = snap(ax, w), say = snap(ay, w), sbx = snap(bx, w), sby = snap(by, w);
+    if (sax == sbx || say == sby) {
+        // Across or down: the pixels straight into the buffer, as for dots.
+        const int lo = w % 2 ? (w - 1) / 2 : w / 2, hi = w % 2 ? (w - 1) / 2 : w / 2 - 1;
+        const int left = floorToInt(std::min(sax, sbx)) - lo, right = floorToInt(std::max(sax, sbx)) + hi;
+        const int top = floorToInt(std::min(say, sby)) - lo, bottom = floorToInt(std::max(say, sby)) + hi;
+        const QRgb pixel = 0xff000000u | ForeColor();
+        for (int y = std::max(0, top); y <= std::min(image_.height() - 1, bottom); ++y) {
+            QRgb* r = row(y);
+            for (int x = std::max(0, left); x <= std::min(image_.width() - 1, right); ++x)
+                r[x] = pixel;
+        }
+        return;
+    }
+    bits_ = nullptr; // the painter may detach the buffer
     QPainter p(&image_);
     p.resetTransform(); // work in device pixels
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(QColor::fromRgb(ForeColor()), w, Qt::SolidLine, Qt::RoundCap));
     // The painter's device pixel ratio would scale again; undo it.
     p.scale(1.0 / dpr_, 1.0 / dpr_);
-    p.drawLine(QPointF(snap(ax, w), snap(ay, w)), QPointF(snap(bx, w), snap(by, w)));
+    p.drawLine(QPointF(sax, say), QPointF(sbx, sby));
 }
 
 void Surface::clear()
 {
+    bits_ = nullptr; // filling a shared image detaches it
     image_.fill(background_);
 }
 

@@ -33,8 +33,12 @@ private:
     };
     const Disc& disc(int deviceWidth);
     int deviceWidth() const;
+    QRgb* row(int y);
 
     QImage image_;
+    // The pixel buffer, taken again whenever someone shares the image.
+    uchar* bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
     qreal dpr_;
     QRgb background_;
     Disc disc_;
