@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace forms {
 
@@ -129,7 +130,6 @@ public:
         settle_.start();
     }
     bool mayWaitLonger() { return ++waited_ < kMaxWaits; }
-    bool waiting() const { return settle_.isActive(); }
 
 protected:
     bool event(QEvent* e) override

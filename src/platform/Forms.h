@@ -165,9 +165,8 @@ private:
 
 class DocumentArea : public Control {
 public:
+    // Shown from the area's top-left corner, clipped to the area.
     const Document& document() const;
-    // The area shows the document from its top-left corner, clipped.
-    QWidget* view() const { return widget(); }
 
 private:
     friend class Container;
