@@ -31,11 +31,16 @@ struct ProgramFixture {
     forms::Runtime rt{Program::kTitle};
     Program p{rt};
     QStringList messages;
+    QStringList captions;
+    int ends = 0;
 
     ProgramFixture()
     {
-        rt.setMessageSink([this](const QString& text, const QString&) { messages << text; });
-        rt.setEndSink([] {});
+        rt.setMessageSink([this](const QString& text, const QString& caption) {
+            messages << text;
+            captions << caption;
+        });
+        rt.setEndSink([this] { ++ends; });
         p.start();
     }
     void toCalibration()

@@ -1,6 +1,7 @@
 // The windows at a device pixel ratio of 2.
 #include "Palette.h"
 #include "Program.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QTest>
@@ -13,11 +14,8 @@ private slots:
 
 void TestHiDpi::plotAtDoubleResolution()
 {
-    forms::Runtime rt(Program::kTitle);
-    rt.setMessageSink([](const QString&, const QString&) {});
-    rt.setEndSink([] {});
-    Program p(rt);
-    p.start();
+    ProgramFixture fixture;
+    Program& p = fixture.p;
     // The windows keep their size in logical pixels.
     QTRY_VERIFY(p.form1.widget()->isVisible());
     QCOMPARE(p.form1.widget()->devicePixelRatioF(), 2.0);

@@ -1,5 +1,6 @@
 #include "Forms.h"
 #include "Program.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -182,11 +183,9 @@ void TestRuntime::closingAWindowEnds()
 
 void TestRuntime::windowFlow()
 {
-    Runtime rt(Program::kTitle);
-    Observed seen;
-    seen.attach(rt);
-    Program p(rt);
-    p.start();
+    ProgramFixture fixture;
+    Program& p = fixture.p;
+    const ProgramFixture& seen = fixture;
     QTRY_VERIFY(p.form1.widget()->isActiveWindow());
     QCOMPARE(p.form1.Caption(), QStringLiteral("Form1"));
     QVERIFY(!p.form1.widget()->isMaximized());
@@ -254,11 +253,8 @@ void TestRuntime::controlsHaveAccessibleNames()
 
 void TestRuntime::titleWindow()
 {
-    Runtime rt(Program::kTitle);
-    Observed seen;
-    seen.attach(rt);
-    Program p(rt);
-    p.start();
+    ProgramFixture fixture;
+    Program& p = fixture.p;
     QTRY_VERIFY(p.form1.widget()->isActiveWindow());
     QCOMPARE(p.form1.OLE1.widget()->geometry(), QRect(46, 62, 689, 369));
     QCOMPARE(p.form1.Command1.widget()->geometry(), QRect(296, 488, 193, 57));
