@@ -64,6 +64,13 @@ int floorToInt(double v)
     return i > v ? i - 1 : i;
 }
 
+// The pixel (odd widths) or the corner (even widths) a dot or line of this
+// width is centred on, as snap() places it; for values known to fit an int.
+int snappedPixel(double device, int width)
+{
+    return floorToInt(width % 2 ? device : device + 0.5);
+}
+
 } // namespace
 
 Surface::Surface(QSize logicalSize, qreal devicePixelRatio, QRgb background, double dpi)
@@ -129,15 +136,12 @@ const Surface::Disc& Surface::disc(int width)
 void Surface::dot(float x, float y, QRgb colour)
 {
     const int w = deviceWidth();
-    // The pixel that holds the point for odd widths, the nearest corner for
-    // even ones (the same as snap()).
-    const double half = w % 2 ? 0.0 : 0.5;
-    const double dx = pixelX(x) * dpr_ + half, dy = pixelY(y) * dpr_ + half;
+    const double dx = pixelX(x) * dpr_, dy = pixelY(y) * dpr_;
     const int width = image_.width(), height = image_.height();
     // Also refuses NaN, so no cast below meets a value it cannot hold.
     if (!(dx > -w && dx < width + w && dy > -w && dy < height + w))
         return;
-    const int bx = floorToInt(dx), by = floorToInt(dy);
+    const int bx = snappedPixel(dx, w), by = snappedPixel(dy, w);
     const QRgb pixel = 0xff000000u | colour;
     if (w == 1) {
         if (bx >= 0 && bx < width && by >= 0 && by < height)
@@ -164,8 +168,10 @@ void Surface::line(float x1, float y1, float x2, float y2)
     if (sax == sbx || say == sby) {
         // Across or down: the pixels straight into the buffer, as for dots.
         const int lo = w % 2 ? (w - 1) / 2 : w / 2, hi = w % 2 ? (w - 1) / 2 : w / 2 - 1;
-        const int left = floorToInt(std::min(sax, sbx)) - lo, right = floorToInt(std::max(sax, sbx)) + hi;
-        const int top = floorToInt(std::min(say, sby)) - lo, bottom = floorToInt(std::max(say, sby)) + hi;
+        const int left = snappedPixel(std::min(ax, bx), w) - lo;
+        const int right = snappedPixel(std::max(ax, bx), w) + hi;
+        const int top = snappedPixel(std::min(ay, by), w) - lo;
+        const int bottom = snappedPixel(std::max(ay, by), w) + hi;
         const QRgb pixel = 0xff000000u | ForeColor();
         for (int y = std::max(0, top); y <= std::min(image_.height() - 1, bottom); ++y) {
             QRgb* r = row(y);
