@@ -1,13 +1,19 @@
 #include "Calibration.h"
+#include "NumberText.h"
 #include "Palette.h"
 #include "Program.h"
 #include "RecordingCanvas.h"
 #include "Surface.h"
 #include "TestSupport.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -17,6 +23,43 @@ struct Fixture : ProgramFixture {
 };
 
 const QRgb kDarkRed = forms::QBColor(4);
+
+QScrollBar* barOf(Form2& f2) { return static_cast<QScrollBar*>(f2.HScroll1.widget()); }
+
+// Where the style puts a part of the bar: the thumb, an arrow, the trough.
+QRect partOf(QScrollBar* bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.orientation = Qt::Horizontal;
+    o.state |= QStyle::State_Horizontal;
+    o.subControls = QStyle::SC_All;
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = bar->sliderPosition();
+    o.sliderValue = bar->value();
+    o.singleStep = bar->singleStep();
+    o.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, part, bar);
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Counts the bar's Change events on the way to the window's own handler.
+int* countChanges(Form2& f2)
+{
+    auto count = std::make_shared<int>(0);
+    f2.HScroll1.Change = [count, handler = f2.HScroll1.Change] {
+        ++*count;
+        handler();
+    };
+    return count.get();
+}
 
 } // namespace
 
@@ -28,7 +71,9 @@ private slots:
     void barRange_data();
     void barRange();
     void clearingRule();
-    void arrowKeysMoveTheBar();
+    void dragChangesOnceAtRelease();
+    void stepsChangeOnce_data();
+    void stepsChangeOnce();
     void returnResetsIncr();
     void incrTextInLocale_data();
     void incrTextInLocale();
@@ -128,16 +173,72 @@ void TestCalibration::clearingRule()
     QVERIFY(countColour(f.f2.kept().image(), 0) > 0); // the axes again
 }
 
-void TestCalibration::arrowKeysMoveTheBar()
+void TestCalibration::dragChangesOnceAtRelease()
 {
     Fixture f;
-    QWidget* bar = f.f2.HScroll1.widget();
-    QTest::keyClick(bar, Qt::Key_Right);
-    QCOMPARE(f.f2.HScroll1.Value(), 2);
-    QVERIFY(std::abs(f.f2.Incr.number() - 0.55) < 1e-12);
-    QCOMPARE(f.f2.Text1.Text(), QStringLiteral("0.55"));
-    QTest::keyClick(bar, Qt::Key_Left);
-    QCOMPARE(f.f2.HScroll1.Value(), 1);
+    const int* changes = countChanges(f.f2);
+    QScrollBar* bar = barOf(f.f2);
+    QPoint at = partOf(bar, QStyle::SC_ScrollBarSlider).center();
+    sendMouse(bar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    for (int k = 0; k < 6; ++k) {
+        at.rx() += 15;
+        sendMouse(bar, QEvent::MouseMove, at, Qt::LeftButton);
+    }
+    QVERIFY(bar->sliderPosition() > 5); // the thumb went across several values
+    QCOMPARE(*changes, 0);
+    QCOMPARE(f.f2.Incr.number(), 0.51);
+    sendMouse(bar, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QCOMPARE(*changes, 1);
+    const int value = f.f2.HScroll1.Value();
+    QCOMPARE(value, bar->sliderPosition());
+
+    // One figure over the opening one: the same as a single step to there.
+    Fixture direct;
+    direct.f2.HScroll1.setValue(value);
+    QCOMPARE(f.f2.kept().image(), direct.f2.kept().image());
+}
+
+void TestCalibration::stepsChangeOnce_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("expected");
+    // From Value 5.
+    QTest::newRow("Right") << "Right" << 6;
+    QTest::newRow("Left") << "Left" << 4;
+    QTest::newRow("PageUp goes left") << "PageUp" << 4;
+    QTest::newRow("PageDown goes right") << "PageDown" << 6;
+    QTest::newRow("Home") << "Home" << 1;
+    QTest::newRow("End") << "End" << 30;
+    QTest::newRow("right arrow") << "click:right arrow" << 6;
+    QTest::newRow("left arrow") << "click:left arrow" << 4;
+    QTest::newRow("trough right of the thumb") << "click:trough right" << 6;
+}
+
+void TestCalibration::stepsChangeOnce()
+{
+    QFETCH(QString, step);
+    QFETCH(int, expected);
+    Fixture f;
+    f.f2.HScroll1.setValue(5);
+    const int* changes = countChanges(f.f2);
+    QScrollBar* bar = barOf(f.f2);
+    const std::map<QString, Qt::Key> keys = {{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
+                                             {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
+                                             {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
+    if (keys.count(step)) {
+        QTest::keyClick(bar, keys.at(step));
+    } else {
+        const QStyle::SubControl part = step.endsWith(u"right arrow") ? QStyle::SC_ScrollBarAddLine
+                                        : step.endsWith(u"left arrow") ? QStyle::SC_ScrollBarSubLine
+                                                                       : QStyle::SC_ScrollBarAddPage;
+        const QPoint at = partOf(bar, part).center();
+        sendMouse(bar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        sendMouse(bar, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    QCOMPARE(f.f2.HScroll1.Value(), expected);
+    QCOMPARE(*changes, 1);
+    QVERIFY(std::abs(f.f2.Incr.number() - (0.51 + 0.02 * expected)) < 1e-12);
+    QCOMPARE(f.f2.Text1.Text(), forms::numberToText(0.51 + 0.02 * expected));
 }
 
 void TestCalibration::returnResetsIncr()

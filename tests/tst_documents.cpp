@@ -1,8 +1,10 @@
 #include "Document.h"
+#include "Math.h"
 
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QJsonValue>
 #include <QPainter>
 #include <QTest>
 
@@ -37,6 +39,10 @@ private slots:
     void titleLeftEdges_data();
     void titleLeftEdges();
     void titleFormulasFitTheirBoxes();
+    void titleFormulasStandOnTheirLines_data();
+    void titleFormulasStandOnTheirLines();
+    void spaceBeforeAFunctionName_data();
+    void spaceBeforeAFunctionName();
     void titleFitsTheArea();
 };
 
@@ -241,6 +247,73 @@ void TestDocuments::titleFormulasFitTheirBoxes()
     for (std::size_t i = 0; i < inks.size(); ++i)
         for (std::size_t j = i + 1; j < inks.size(); ++j)
             QVERIFY2(!inks[i].intersects(inks[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+}
+
+void TestDocuments::titleFormulasStandOnTheirLines_data()
+{
+    QTest::addColumn<int>("formula");
+    QTest::addColumn<double>("baseline");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("bottom");
+    // The base line of its line; the span from the formula's height and how
+    // far it is lowered below that line.
+    QTest::newRow("1") << 0 << 1706.0 << 1085.0 << 2215.0;
+    QTest::newRow("2") << 1 << 1706.0 << 1386.0 << 1806.0;
+    QTest::newRow("3") << 2 << 2370.0 << 2210.0 << 2470.0;
+    QTest::newRow("4") << 3 << 3190.0 << 2770.0 << 3490.0;
+    QTest::newRow("5") << 4 << 3190.0 << 2610.0 << 3650.0;
+    QTest::newRow("6") << 5 << 3190.0 << 2470.0 << 3790.0;
+}
+
+void TestDocuments::titleFormulasStandOnTheirLines()
+{
+    QFETCH(int, formula);
+    QFETCH(double, baseline);
+    QFETCH(double, top);
+    QFETCH(double, bottom);
+    const DocumentLayout& l = titleLayout();
+    int n = 0;
+    for (const PlacedLine& line : l.lines)
+        for (const PlacedPiece& p : line.pieces)
+            if (const Formula* f = std::get_if<Formula>(p.item); f && n++ == formula) {
+                const FormulaPlacement place = placeFormula(*f, p.x, line.baseline);
+                const QString where = QStringLiteral("base %1, box %2..%3, ink %4..%5")
+                                          .arg(l.twips(place.base.y())).arg(l.twips(place.box.top()))
+                                          .arg(l.twips(place.box.bottom())).arg(l.twips(place.ink.top()))
+                                          .arg(l.twips(place.ink.bottom()));
+                QVERIFY2(std::abs(l.twips(place.base.y()) - baseline) <= 25, qPrintable(where));
+                QVERIFY2(std::abs(l.twips(place.box.top()) - top) <= 25, qPrintable(where));
+                QVERIFY2(std::abs(l.twips(place.box.bottom()) - bottom) <= 25, qPrintable(where));
+                QVERIFY2(l.twips(place.ink.top()) >= top - 25 && l.twips(place.ink.bottom()) <= bottom + 25,
+                         qPrintable(where));
+                return;
+            }
+    QFAIL("formula not laid out");
+}
+
+void TestDocuments::spaceBeforeAFunctionName_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("function");
+    QTest::newRow("q^2 cos^2 α") << "q^2" << "cos^2 α";
+    QTest::newRow("m^2 sin^2 α") << "m^2" << "sin^2 α";
+    QTest::newRow("q^2 cos α") << "q^2" << "cos α";
+    QTest::newRow("q cos^2 α") << "q" << "cos^2 α";
+}
+
+void TestDocuments::spaceBeforeAFunctionName()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, function);
+    auto width = [](const QString& s) { return measureMath(*parseMath(QJsonValue(s)), 12).width; };
+    auto gap = [&](const QString& a, const QString& b) {
+        return width(a + u' ' + b) - width(a) - width(b);
+    };
+    // The medium space that "q cos α" has, powers or not.
+    const double medium = gap(QStringLiteral("q"), QStringLiteral("cos α"));
+    QVERIFY(medium > 2);
+    QVERIFY2(std::abs(gap(before, function) - medium) < 0.01,
+             qPrintable(QString::number(gap(before, function))));
 }
 
 void TestDocuments::titleFitsTheArea()

@@ -129,6 +129,12 @@ void TestRuntime::realMessageBoxLook()
         QVERIFY(ok);
         QVERIFY(ok->icon().isNull());
         QCOMPARE(box->parentWidget(), f.widget());
+        // Room for the whole caption in a bold title-bar font, and the
+        // title bar's buttons.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY(box->width() >= QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 80);
+        QVERIFY(box->width() >= forms::messageBoxMinimumWidth(box->windowTitle()));
         checked = true;
         ok->click();
     });

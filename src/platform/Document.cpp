@@ -193,18 +193,24 @@ FormulaPlacement placeFormula(const Formula& f, double x, double baseline, doubl
 {
     const double px = dpi / 1440.0;
     FormulaPlacement place;
-    place.box = QRectF(x, baseline - (f.heightTwips - f.loweredTwips) * px, f.widthTwips * px,
-                       f.heightTwips * px);
+    const double boxAscent = (f.heightTwips - f.loweredTwips) * px, boxDescent = f.loweredTwips * px;
+    place.box = QRectF(x, baseline - boxAscent, f.widthTwips * px, f.heightTwips * px);
     if (!f.root)
         return place;
+    // An embedded formula stands on the base line of its text, like a word;
+    // it is scaled down about that line only where it would leave its box.
     const MathBox natural = measureMath(*f.root, f.pointSize);
-    const double h = natural.ascent + natural.descent;
-    if (natural.width > 0 && h > 0)
-        place.scale = std::min({1.0, place.box.width() / natural.width, place.box.height() / h});
-    const double s = place.scale;
-    const double top = place.box.center().y() - s * h / 2;
-    place.base = QPointF(x, top + s * natural.ascent);
-    place.ink = QRectF(x, top, s * natural.width, s * h);
+    double s = 1.0;
+    if (natural.width > 0)
+        s = std::min(s, place.box.width() / natural.width);
+    if (natural.inkAscent > boxAscent)
+        s = std::min(s, boxAscent / natural.inkAscent);
+    if (natural.inkDescent > boxDescent)
+        s = std::min(s, boxDescent / natural.inkDescent);
+    place.scale = s;
+    place.base = QPointF(x, baseline);
+    place.ink = QRectF(x, baseline - s * natural.inkAscent, s * natural.width,
+                       s * (natural.inkAscent + natural.inkDescent));
     return place;
 }
 

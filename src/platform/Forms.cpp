@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,6 +16,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpacerItem>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -36,6 +41,19 @@ QFont font(const QString& family, double points, bool bold)
     return f;
 }
 
+int messageBoxMinimumWidth(const QString& caption)
+{
+    // The title bar's font is the window manager's: take the larger of the
+    // two fonts it is likely to be, bold, and room for its buttons.
+    int width = 0;
+    for (QFont f : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font()}) {
+        f.setBold(true);
+        const QFontMetrics fm(f);
+        width = std::max(width, fm.horizontalAdvance(caption) + 8 * fm.height());
+    }
+    return width;
+}
+
 namespace {
 
 double screenDpi()
@@ -55,6 +73,16 @@ QString accessibleText(const QString& caption)
     return caption.simplified();
 }
 
+// Where the keyboard focus is, drawn the same way on every kind of control:
+// not every style shows it on every control.
+void paintFocusFrame(QWidget* w, QRect around)
+{
+    QPainter p(w);
+    p.setPen(QPen(w->palette().color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(around).adjusted(1, 1, -1, -1));
+}
+
 // A push button whose caption wraps at word boundaries when it is too long.
 class WrapButton : public QPushButton {
 public:
@@ -63,14 +91,84 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QStylePainter p(this);
+        {
+            QStylePainter p(this);
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            option.text.clear();
+            p.drawControl(QStyle::CE_PushButton, option);
+            p.setPen(palette().color(QPalette::ButtonText));
+            // The caption as written, blanks included: they decide where it wraps.
+            p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+        }
+        if (hasFocus())
+            paintFocusFrame(this, rect().adjusted(2, 2, -2, -2));
+    }
+};
+
+// An option button with its caption from the left edge and its mark at the
+// right edge, whatever the layout direction.
+class OptionWidget : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+    QRect markRect() const
+    {
         QStyleOptionButton option;
         initStyleOption(&option);
-        option.text.clear();
-        p.drawControl(QStyle::CE_PushButton, option);
-        p.setPen(palette().color(QPalette::ButtonText));
-        // The caption as written, blanks included: they decide where it wraps.
-        p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+        QRect mark = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+        mark.moveRight(rect().right());
+        mark.moveTop((height() - mark.height()) / 2);
+        return mark;
+    }
+    QRect captionRect() const { return rect().adjusted(0, 0, -markRect().width() - 4, 0); }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent*) override
+    {
+        {
+            QStylePainter p(this);
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            option.rect = markRect();
+            p.drawPrimitive(QStyle::PE_IndicatorRadioButton, option);
+            p.drawItemText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                           palette(), isEnabled(), text(), QPalette::WindowText);
+        }
+        if (hasFocus()) {
+            const QRect caption = fontMetrics().boundingRect(captionRect(), Qt::AlignLeft |
+                                                             Qt::AlignVCenter | Qt::TextWordWrap,
+                                                             text());
+            paintFocusFrame(this, caption.adjusted(-1, -2, 3, 2) & rect());
+        }
+    }
+};
+
+// A horizontal bar as on the desktop: a dragged thumb sets the value when it
+// is let go, PageUp goes left and PageDown right, and the focus shows.
+class HBar : public QScrollBar {
+public:
+    HBar() : QScrollBar(Qt::Horizontal) { setTracking(false); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_PageUp) {
+            triggerAction(SliderPageStepSub);
+            return;
+        }
+        if (e->key() == Qt::Key_PageDown) {
+            triggerAction(SliderPageStepAdd);
+            return;
+        }
+        QScrollBar::keyPressEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QScrollBar::paintEvent(e);
+        if (hasFocus())
+            paintFocusFrame(this, rect());
     }
 };
 
@@ -100,6 +198,8 @@ protected:
             paintDocument(p, *layout_);
         }
         QFrame::paintEvent(event);
+        if (hasFocus())
+            paintFocusFrame(this, rect());
     }
 
 private:
@@ -171,6 +271,12 @@ private:
 
 Runtime::Runtime(QString title) : title_(std::move(title))
 {
+    // The windows' colours are chosen for a light window: one light look of
+    // our own, whatever the desktop's theme, for Qt's dialogs and menus too.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+        QApplication::setPalette(fusion->standardPalette());
+    }
     installFontSubstitutions();
     QFont base(QStringLiteral("MS Sans Serif"));
     base.setPointSizeF(8.0);
@@ -191,6 +297,11 @@ void Runtime::MsgBox(const QString& text, const Form* owner)
                     owner ? owner->widget() : nullptr);
     if (QAbstractButton* ok = box.button(QMessageBox::Ok))
         ok->setIcon(QIcon());
+    // Wide enough that the window manager need not cut the caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(messageBoxMinimumWidth(title_), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
@@ -257,6 +368,9 @@ void Control::attach(QWidget* widget, QWidget* parent, const TwipsRect& place, d
     widget->setParent(parent);
     widget->setObjectName(name_);
     widget->setGeometry(toPixels(place, dpi));
+    // Controls stand on the drawing: what lies beneath them is hidden. Inside
+    // a frame the frame hides it, and its own face shows through.
+    widget->setAutoFillBackground(parent->isWindow());
     if (tabIndex_ < 0)
         widget->setFocusPolicy(Qt::NoFocus);
     widget->show();
@@ -323,9 +437,7 @@ OptionButton::OptionButton(Runtime& rt, QWidget* parent, QString name, const QSt
                            const TwipsRect& place, int tabIndex, double dpi)
     : Control(std::move(name), tabIndex)
 {
-    auto* r = new QRadioButton(caption);
-    // The caption at the left, the mark at the right edge.
-    r->setLayoutDirection(Qt::RightToLeft);
+    auto* r = new OptionWidget(caption);
     r->setFocusPolicy(Qt::StrongFocus);
     r->setAccessibleName(accessibleText(caption));
     QObject::connect(r, &QRadioButton::clicked, r, [this, &rt] { rt.dispatch(Click); });
@@ -349,7 +461,7 @@ HScrollBar::HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRe
                        int max, int value, int step, int tabIndex, double dpi)
     : Control(std::move(name), tabIndex)
 {
-    auto* s = new QScrollBar(Qt::Horizontal);
+    auto* s = new HBar;
     s->setRange(min, max);
     s->setValue(value);
     s->setSingleStep(step);

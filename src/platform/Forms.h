@@ -28,6 +28,9 @@ struct TwipsRect {
 
 int twipsToPixels(int twips, double dpi = 96.0);
 
+// How wide a message box must be so that its caption shows whole.
+int messageBoxMinimumWidth(const QString& caption);
+
 // A font of the windows by its classic name.
 QFont font(const QString& family, double points, bool bold = false);
 

@@ -121,6 +121,12 @@ bool isFunction(const Node& n)
     return n.kind == Kind::Symbol && (n.style == Style::Function || n.style == Style::ItalicFunction);
 }
 
+// A function name, also one raised to a power ("cos^2").
+bool isFunctionLike(const Node& n)
+{
+    return isFunction(n) || (n.kind == Kind::Scripts && n.a && isFunction(*n.a));
+}
+
 MathBox layoutRow(const Node& n, const Layout& L, QPointF at)
 {
     MathBox box;
@@ -128,18 +134,18 @@ MathBox layoutRow(const Node& n, const Layout& L, QPointF at)
     for (std::size_t k = 0; k < n.items.size(); ++k) {
         const Node& item = *n.items[k];
         const bool relation = item.kind == Kind::Symbol && item.style == Style::Relation;
-        const bool function = isFunction(item);
+        const bool function = isFunctionLike(item);
         if ((relation || function) && k > 0)
             box.width += space;
         const MathBox b = layout(item, L, at + QPointF(box.width, 0));
         box.width += b.width;
         box.ascent = std::max(box.ascent, b.ascent);
         box.descent = std::max(box.descent, b.descent);
+        box.inkAscent = std::max(box.inkAscent, b.inkAscent);
+        box.inkDescent = std::max(box.inkDescent, b.inkDescent);
+        // The argument follows a function name after a smaller space.
         if ((relation || function) && k + 1 < n.items.size())
             box.width += function ? space * 0.7 : space;
-        // A function name with a power: the argument follows after a space too.
-        if (item.kind == Kind::Scripts && isFunction(*item.a) && k + 1 < n.items.size())
-            box.width += space * 0.7;
     }
     return box;
 }
@@ -160,7 +166,9 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
         }
         // Italic letters lean out of their advance: give them a little room.
         const double extra = n.style == Style::Variable || n.style == Style::ItalicFunction ? em * 0.04 : 0;
-        return {fm.horizontalAdvance(n.text) + extra, fm.ascent() * 0.9, fm.descent() * 0.8};
+        const QRectF glyphs = fm.tightBoundingRect(n.text);
+        return {fm.horizontalAdvance(n.text) + extra, fm.ascent() * 0.9, fm.descent() * 0.8,
+                std::max(0.0, -glyphs.top()), std::max(0.0, glyphs.bottom())};
     }
     case Kind::Row:
         return layoutRow(n, L, at);
@@ -173,13 +181,14 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
             layout(*n.b, L, at + QPointF((w - den.width) / 2, -axis + rule / 2 + gap + den.ascent));
             p->fillRect(QRectF(at.x() + pad / 2, at.y() - axis - rule / 2, w - pad, rule), Qt::black);
         }
-        return {w, axis + rule / 2 + gap + num.descent + num.ascent,
-                -axis + rule / 2 + gap + den.ascent + den.descent};
+        const double up = axis + rule / 2 + gap + num.descent, down = -axis + rule / 2 + gap + den.ascent;
+        return {w, up + num.ascent, down + den.descent, up + num.inkAscent, down + den.inkDescent};
     }
     case Kind::Scripts: {
         const MathBox base = layout(*n.a, L, at);
         const Layout small{L.pt * kScript, L.px, p};
         double w = 0, asc = base.ascent, desc = base.descent;
+        double inkAsc = base.inkAscent, inkDesc = base.inkDescent;
         if (n.b) {
             const MathBox sup = measure(*n.b, small);
             const double raise = std::max(base.ascent - sup.ascent * 0.75, em * 0.38);
@@ -187,6 +196,7 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
                 layout(*n.b, small, at + QPointF(base.width, -raise));
             w = std::max(w, sup.width);
             asc = std::max(asc, raise + sup.ascent);
+            inkAsc = std::max(inkAsc, raise + sup.inkAscent);
         }
         if (n.c) {
             const MathBox sub = measure(*n.c, small);
@@ -195,8 +205,9 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
                 layout(*n.c, small, at + QPointF(base.width, drop));
             w = std::max(w, sub.width);
             desc = std::max(desc, drop + sub.descent);
+            inkDesc = std::max(inkDesc, drop + sub.inkDescent);
         }
-        return {base.width + w + em * 0.05, asc, desc};
+        return {base.width + w + em * 0.05, asc, desc, inkAsc, inkDesc};
     }
     case Kind::Brace: {
         std::vector<MathBox> lines;
@@ -237,7 +248,8 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
                 y += lines[i].descent + lead;
             }
         }
-        return {braceWidth + gap + w, -top, h + top};
+        // The brace itself spans the whole height.
+        return {braceWidth + gap + w, -top, h + top, -top, h + top};
     }
     case Kind::Bar: {
         const MathBox body = layout(*n.a, L, at);
@@ -245,7 +257,7 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
         if (p)
             p->fillRect(QRectF(at.x() + em * 0.05, at.y() - rise - rule, body.width - em * 0.05, rule),
                         Qt::black);
-        return {body.width, rise + rule + em * 0.04, body.descent};
+        return {body.width, rise + rule + em * 0.04, body.descent, rise + rule, body.inkDescent};
     }
     }
     return {};

@@ -34,8 +34,12 @@ std::shared_ptr<MathNode> parseMath(const QJsonValue& value);
 
 struct MathBox {
     double width = 0;
-    double ascent = 0;  // above the base line
+    double ascent = 0;  // above the base line, as lines are stacked
     double descent = 0; // below it
+    // How far the drawn glyphs and rules really reach: letters without
+    // ascenders stay well below the font's ascent.
+    double inkAscent = 0;
+    double inkDescent = 0;
 };
 
 // Sizes in pixels for a base size in points.

@@ -1,0 +1,225 @@
+#include "Canvas.h"
+#include "Palette.h"
+#include "Program.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QRgb kMagenta = forms::QBColor(13); // drawn by no control
+
+double luminance(QRgb c)
+{
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast inside an image against its most common colour,
+// its background: what a text or a mark stands out with.
+double inkContrast(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    double best = 1;
+    for (const auto& [colour, n] : counts)
+        best = std::max(best, contrast(colour, background));
+    return best;
+}
+
+QImage grabOf(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The controls that take the focus, in the order of the window's tab chain.
+std::vector<QWidget*> focusable(const forms::Form& f)
+{
+    std::vector<QWidget*> out;
+    for (QWidget* w : f.widget()->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_") &&
+            w->focusPolicy() != Qt::NoFocus)
+            out.push_back(w);
+    return out;
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    p.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::Text, QColor(0xff, 0xff, 0xff));
+    p.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+    p.setColor(QPalette::ButtonText, QColor(0xff, 0xff, 0xff));
+    p.setColor(QPalette::Highlight, QColor(0x15, 0x53, 0x9e));
+    return p;
+}
+
+} // namespace
+
+class TestLook : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsHideTheDrawing_data();
+    void controlsHideTheDrawing();
+    void calibrationLabelOverTheFigure();
+    void focusShows();
+    void optionCaptionsLeftMarksRight();
+    void lightOnADarkDesktop();
+};
+
+void TestLook::controlsHideTheDrawing_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::newRow("Form2") << 2;
+    QTest::newRow("Form4") << 4;
+}
+
+void TestLook::controlsHideTheDrawing()
+{
+    QFETCH(int, window);
+    ProgramFixture f;
+    f.toParameters(3);
+    QTest::mouseClick(f.p.form3.Option1.widget(), Qt::LeftButton);
+    f.p.form3.Command2.Click();
+    QTRY_COMPARE(f.p.form4.activations(), 1);
+    forms::Form& form = window == 2 ? static_cast<forms::Form&>(f.p.form2) : f.p.form4;
+    // A drawing that covers every pixel of the window.
+    forms::Canvas& c = form.surface();
+    c.setScaleMode(forms::Canvas::Pixels);
+    for (int y = 0; y < c.size().height(); ++y)
+        for (int x = 0; x < c.size().width(); ++x)
+            c.PSet(float(x) + 0.5f, float(y) + 0.5f, kMagenta);
+    const QImage shot = grabOf(form.widget());
+    QVERIFY(countColour(shot, kMagenta) > 0);
+    int controls = 0;
+    for (QWidget* w : form.widget()->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_") || !w->isVisible())
+            continue;
+        const QRect r(w->mapTo(form.widget(), QPoint(0, 0)), w->size());
+        QCOMPARE(countColour(shot.copy(r), kMagenta), 0);
+        ++controls;
+    }
+    QCOMPARE(controls, window == 2 ? 6 : 3);
+}
+
+void TestLook::calibrationLabelOverTheFigure()
+{
+    ProgramFixture f;
+    f.toCalibration();
+    // The vertical axis and the top of the figure run beneath the label.
+    const QRect label = f.p.form2.Label1.widget()->geometry();
+    QVERIFY(countColour(f.p.form2.kept().image().copy(label), 0) > 0);
+    const QImage shot = grabOf(f.p.form2.widget()).copy(label);
+    QCOMPARE(countColour(shot, 0), 0);
+    QCOMPARE(countColour(shot, forms::QBColor(4)), 0);
+    QVERIFY(inkContrast(shot) > 3); // and the red caption is there
+}
+
+void TestLook::focusShows()
+{
+    ProgramFixture f;
+    f.toParameters(3);
+    QTest::mouseClick(f.p.form3.Option2.widget(), Qt::LeftButton);
+    f.p.form3.Command2.Click();
+    QTRY_COMPARE(f.p.form4.activations(), 1);
+    int checked = 0;
+    for (forms::Form* form : {static_cast<forms::Form*>(&f.p.form4), static_cast<forms::Form*>(&f.p.form3),
+                              static_cast<forms::Form*>(&f.p.form2)}) {
+        form->Show();
+        QTRY_VERIFY(form->widget()->isActiveWindow());
+        const std::vector<QWidget*> controls = focusable(*form);
+        QVERIFY(controls.size() >= 2);
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            QWidget* w = controls[i];
+            controls[(i + 1) % controls.size()]->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(!w->hasFocus());
+            const QImage without = grabOf(w);
+            w->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(w->hasFocus());
+            QVERIFY2(grabOf(w) != without, qPrintable(w->objectName()));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 3 + 11 + 5);
+}
+
+void TestLook::optionCaptionsLeftMarksRight()
+{
+    ProgramFixture f;
+    f.toParameters(3);
+    int firstLeft = -1;
+    for (forms::OptionButton* o : {&f.p.form3.Option1, &f.p.form3.Option2, &f.p.form3.Option3}) {
+        const QImage img = grabOf(o->widget());
+        const QRgb background = img.pixel(img.width() / 2, 0);
+        int left = img.width(), right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (contrast(img.pixel(x, y), background) > 1.5) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(left <= 2, qPrintable(o->Caption() + QString::number(left)));
+        if (firstLeft < 0)
+            firstLeft = left;
+        QCOMPARE(left, firstLeft); // the three captions start at one place
+        QVERIFY2(right >= img.width() - 3, qPrintable(o->Caption() + QString::number(right)));
+    }
+}
+
+void TestLook::lightOnADarkDesktop()
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    {
+        ProgramFixture f;
+        QTRY_VERIFY(f.p.form1.widget()->isActiveWindow());
+        QVERIFY(inkContrast(grabOf(f.p.form1.OLE1.widget())) >= 4.5);
+        QVERIFY(inkContrast(grabOf(f.p.form1.Command1.widget())) >= 4.5);
+        f.toParameters(3);
+        QTest::mouseClick(f.p.form3.Option1.widget(), Qt::LeftButton);
+        for (forms::TextBox* field : {&f.p.form3.Text1, &f.p.form3.Text2, &f.p.form3.Text3,
+                                      &f.p.form3.Text6, &f.p.form3.Text7}) {
+            QCOMPARE(field->BackColor(), QColor(Qt::white));
+            QVERIFY2(inkContrast(grabOf(field->widget())) >= 4.5, qPrintable(field->Name()));
+        }
+        QVERIFY(inkContrast(grabOf(f.p.form3.Label2.widget())) >= 4.5);
+        QVERIFY(inkContrast(grabOf(f.p.form3.OLE1.widget())) >= 4.5);
+        f.p.form3.Command2.Click();
+        QTRY_COMPARE(f.p.form4.activations(), 1);
+        // The rims and colour 1 on the plot's background, as on a light desktop.
+        const QImage plot = grabOf(f.p.form4.widget());
+        const QRgb background = f.p.form4.kept().background();
+        QVERIFY(luminance(background) > 0.7);
+        QVERIFY(countColour(plot, 0) > 100);
+        QVERIFY(countColour(plot, forms::QBColor(1)) > 100);
+        QVERIFY(contrast(forms::QBColor(1), background) >= 4.5);
+        // Qt's own menus follow the same look.
+        std::unique_ptr<QMenu> menu(
+            static_cast<QLineEdit*>(f.p.form3.Text1.widget())->createStandardContextMenu());
+        QVERIFY(luminance(menu->palette().color(QPalette::Window).rgb()) > 0.7);
+        QVERIFY(contrast(menu->palette().color(QPalette::WindowText).rgb(),
+                         menu->palette().color(QPalette::Window).rgb()) >= 4.5);
+    }
+    QApplication::setPalette(before);
+}
+
+QTEST_MAIN(TestLook)
+#include "tst_look.moc"
