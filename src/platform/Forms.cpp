@@ -54,6 +54,35 @@ int messageBoxMinimumWidth(const QString& caption)
     return width;
 }
 
+QPalette lightPalette()
+{
+    // Fixed colours: a style's standard palette follows the desktop's theme.
+    const QColor window(239, 239, 239), text(Qt::black), base(Qt::white);
+    const QColor dark = window.darker(150), mid = window.darker(130);
+    const QColor greyText(120, 120, 120); // 4.5 : 1 on the window colour
+    QPalette p(text, window, window.lighter(150), dark, mid, text, base);
+    p.setColor(QPalette::Midlight, mid.lighter(110));
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::AlternateBase, window.lighter(103));
+    p.setColor(QPalette::Shadow, dark.darker(135));
+    p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0, 0, 238));
+    p.setColor(QPalette::LinkVisited, QColor(82, 24, 139));
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, greyText);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(48, 140, 198));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, greyText);
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    return p;
+}
+
 namespace {
 
 double screenDpi()
@@ -273,10 +302,9 @@ Runtime::Runtime(QString title) : title_(std::move(title))
 {
     // The windows' colours are chosen for a light window: one light look of
     // our own, whatever the desktop's theme, for Qt's dialogs and menus too.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-        QApplication::setPalette(fusion->standardPalette());
-    }
+    QApplication::setPalette(lightPalette());
     installFontSubstitutions();
     QFont base(QStringLiteral("MS Sans Serif"));
     base.setPointSizeF(8.0);

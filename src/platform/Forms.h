@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -27,6 +28,9 @@ struct TwipsRect {
 };
 
 int twipsToPixels(int twips, double dpi = 96.0);
+
+// The one look of every window, light whatever the desktop's theme.
+QPalette lightPalette();
 
 // How wide a message box must be so that its caption shows whole.
 int messageBoxMinimumWidth(const QString& caption);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# On a dark GTK desktop the windows keep their light look: dark text on the
+# white document and fields, the plot's rims and colours on a light ground.
+source "$(dirname "$0")/lib.sh"
+
+export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+
+# Share of pixels in a rectangle (twips) that are white, in percent.
+white_share() {
+  local total=$(( ($4 / 15) * ($5 / 15) ))
+  echo $(( $(region_colour_count "$1" "$2" "$3" "$4" "$5" '#FFFFFF') * 100 / total ))
+}
+
+start_app
+f1=$(wait_window Form1)
+wait_active Form1
+sleep 0.5
+[ "$(white_share "$f1" 690 930 10335 5535)" -ge 80 ] || fail "title document not on white"
+[ "$(region_dark_count "$f1" 690 930 10335 5535)" -ge 2000 ] || fail "title document text not dark"
+kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
+
+to_parameters
+f3=$(window Form3)
+for field in "10320 1320 735 495" "10320 2160 735 495" "10320 3000 735 495"; do
+  # shellcheck disable=SC2086
+  [ "$(white_share "$f3" $field)" -ge 50 ] || fail "field $field not white"
+  # shellcheck disable=SC2086
+  [ "$(region_dark_count "$f3" $field)" -ge 15 ] || fail "field $field: its digits do not show"
+done
+click_twips "$f3" $((5160 + 120)) $((1440 + 360)) 1095 495   # Ellisse
+click_twips "$f3" 9000 4560 1935 735                         # AVANTI
+f4=$(wait_window Form4)
+wait_active Form4
+sleep 0.8
+[ "$(colour_count "$f4" '#000080')" -gt 100 ] || fail "no colour 1"
+[ "$(colour_count "$f4" '#EFEFEF')" -gt 100000 ] || fail "the plot's ground is not light"
+click_twips "$f4" 960 1800 1695 615            # ESCI
+wait_exit || fail "exit status $?"
+echo "dark desktop: ok"
