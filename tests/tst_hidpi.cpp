@@ -33,7 +33,10 @@ void TestHiDpi::plotAtDoubleResolution()
 
     const QImage& img = p.form4.kept().image();
     const QSize logical = p.form4.widget()->size();
-    QCOMPARE(img.size(), logical * 2);
+    // At device resolution; kept at least as large as the window has been.
+    QCOMPARE(p.form4.surface().size(), logical);
+    QCOMPARE(img.devicePixelRatio(), 2.0);
+    QVERIFY(img.width() >= logical.width() * 2 && img.height() >= logical.height() * 2);
     // The rim point of layer 0 at angle 0, (88.7868, 96.2132) in a 200 x 150 scale.
     const int x = int(88.7868 / 200 * logical.width() * 2);
     const int y = int(96.2132 / 150 * logical.height() * 2);

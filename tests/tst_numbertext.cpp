@@ -42,6 +42,25 @@ void TestNumberText::conversion_data()
         for (const Row& r : rows)
             QTest::addRow("%s '%s'", qPrintable(l), r.text)
                 << l << QString::fromUtf8(r.text) << (l == u"C" ? r.passesC : r.passesIt) << r.value;
+
+    // Locales that write their own digits read them too, and ASCII ones.
+    const struct {
+        const char* locale;
+        const char* text;
+        bool passes;
+        double value;
+    } own[] = {
+        {"ar_EG", "٣٠", true, 30},          {"ar_EG", "٠٫٥١", true, 0.51},
+        {"ar_EG", "\u061c-٥", true, -5},    {"ar_EG", "١اس٢", true, 100},
+        {"ar_EG", "30", true, 30},          {"ar_EG", "  ٣٠  ", true, 30},
+        {"ar_EG", "٣٠abc", false, 0},       {"ar_EG", "٫", false, 0},
+        {"fa_IR", "۳۰", true, 30},          {"fa_IR", "۱×۱۰^۲", true, 100},
+        {"fa_IR", "٣٠", false, 0},          {"hi_IN", "३०", false, 0},
+    };
+    for (const auto& r : own)
+        QTest::addRow("%s '%s'", r.locale, r.text)
+            << QString::fromLatin1(r.locale)
+            << QString::fromUtf8(r.text) << r.passes << r.value;
 }
 
 void TestNumberText::conversion()
@@ -81,6 +100,11 @@ void TestNumberText::numberToText()
     QCOMPARE(forms::numberToText(value, QLocale(QStringLiteral("it_IT"))), it);
     // What the program writes it can read back.
     QCOMPARE(*textToNumber(it, QLocale(QStringLiteral("it_IT"))), *textToNumber(c, QLocale::c()));
+    for (const char* name : {"ar_EG", "fa_IR", "bn_BD", "sv_SE"}) {
+        const QLocale l(QString::fromLatin1(name));
+        const auto back = textToNumber(forms::numberToText(value, l), l);
+        QVERIFY2(back && *back == *textToNumber(c, QLocale::c()), name);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

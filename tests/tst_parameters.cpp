@@ -1,6 +1,9 @@
 #include "Program.h"
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -21,6 +24,17 @@ struct Fixture : ProgramFixture {
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
+    // Typed as a keyboard of the locale would, one character at a time.
+    void typeAny(forms::TextBox& field, const QString& text)
+    {
+        auto* edit = static_cast<QLineEdit*>(field.widget());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
     void avanti() { QTest::mouseClick(f3.Command2.widget(), Qt::LeftButton); }
     void choose(forms::OptionButton& option) { QTest::mouseClick(option.widget(), Qt::LeftButton); }
 };
@@ -39,6 +53,9 @@ private slots:
     void acceptedTexts_data();
     void acceptedTexts();
     void italianDecimalComma();
+    void digitsOfTheLocale();
+    void pastedTexts_data();
+    void pastedTexts();
     void hiddenFieldIsStillRead();
     void redStaysUntilActivation();
     void colourIndexBroughtIntoRange_data();
@@ -172,6 +189,59 @@ void TestParameters::italianDecimalComma()
     QCOMPARE(num(f.f3.PQ), 2.5);
     QCOMPARE(f.messages, QStringList{QStringLiteral("Parametro m non è un numero")});
     QVERIFY(f.f3.PM.isInvalidMarker());
+}
+
+void TestParameters::digitsOfTheLocale()
+{
+    // The digits the calibration window writes, the fields read.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+    Fixture f;
+    QCOMPARE(f.p.form2.Text1.Text(), QStringLiteral("\u0660\u066b\u0667\u0665")); // 0.75
+    f.choose(f.f3.Option1);
+    f.typeAny(f.f3.Text1, QStringLiteral("\u0663\u0660"));               // 30
+    f.typeAny(f.f3.Text2, QStringLiteral("\u0661\u0665\u066b\u0665")); // 15.5
+    f.avanti();
+    QLocale::setDefault(saved);
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'|')));
+    QCOMPARE(num(f.f3.PQ), 30.0);
+    QCOMPARE(num(f.f3.PM), 15.5);
+    QTRY_COMPARE(f.p.form4.activations(), 1);
+}
+
+void TestParameters::pastedTexts_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("40000 blanks and 30") << "" << 0 << QString(40000, u' ') + QStringLiteral("30")
+                                         << QString(40000, u' ') + QStringLiteral("30");
+    QTest::newRow("30 and a line break") << "" << 0 << "30\n" << "30";
+    QTest::newRow("CR LF") << "" << 0 << "30\r\n" << "30";
+    QTest::newRow("two lines") << "" << 0 << "30\n45" << "30";
+    QTest::newRow("into the middle") << "15" << 1 << "2\n9" << "125";
+    QTest::newRow("line separator") << "" << 0 << "30\u2028x" << "30";
+}
+
+void TestParameters::pastedTexts()
+{
+    QFETCH(QString, held);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    Fixture f;
+    auto* edit = static_cast<QLineEdit*>(f.f3.Text1.widget());
+    edit->setFocus();
+    f.f3.Text1.setText(held);
+    edit->setCursorPosition(cursor);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(edit, QKeySequence::Paste);
+    QCOMPARE(f.f3.Text1.Text(), shown);
+    f.choose(f.f3.Option1);
+    f.avanti();
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'|')));
+    QCOMPARE(num(f.f3.PQ), f.f3.Text1.Text().toDouble());
 }
 
 void TestParameters::hiddenFieldIsStillRead()

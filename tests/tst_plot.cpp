@@ -91,6 +91,8 @@ private slots:
     void tenFiguresThroughAvanti();
     void invalidParameterDrawsNothing();
     void secondActivationOverlaysAndClearing();
+    void shrinkingTheWindowLosesNothing_data();
+    void shrinkingTheWindowLosesNothing();
 };
 
 void TestPlot::frame45()
@@ -424,6 +426,35 @@ void TestPlot::secondActivationOverlaysAndClearing()
     QCOMPARE(countColour(cleared, f.p.form4.kept().background()), cleared.width() * cleared.height());
     f.avanti();
     QVERIFY(countColour(f.p.form4.kept().image(), 0) > 0); // the frame is back
+}
+
+void TestPlot::shrinkingTheWindowLosesNothing_data()
+{
+    QTest::addColumn<QSize>("small");
+    QTest::newRow("200x150") << QSize(200, 150);
+    QTest::newRow("1x1") << QSize(1, 1);
+}
+
+void TestPlot::shrinkingTheWindowLosesNothing()
+{
+    QFETCH(QSize, small);
+    Flow f;
+    QTest::mouseClick(f.p.form3.Option1.widget(), Qt::LeftButton);
+    f.avanti();
+    f.riprendi();
+    f.p.form3.Text1.setText(QStringLiteral("20")); // a second, narrower figure
+    f.avanti();
+    QWidget* w = f.p.form4.widget();
+    const QSize full = w->size();
+    const QImage before = w->grab().toImage();
+    QVERIFY(countColour(before, forms::QBColor(1)) > 100 && countColour(before, forms::QBColor(2)) > 100);
+    w->showNormal();
+    w->resize(small);
+    QTRY_COMPARE(f.p.form4.surface().size(), small);
+    w->showMaximized();
+    QTRY_COMPARE(w->size(), full);
+    QTRY_COMPARE(f.p.form4.surface().size(), full);
+    QCOMPARE(w->grab().toImage(), before);
 }
 
 QTEST_MAIN(TestPlot)

@@ -138,9 +138,17 @@ void TestSurface::keptImageSurvivesResize()
     Surface s({40, 40}, 1.0, kBack);
     s.setScaleMode(Canvas::Pixels);
     s.PSet(10, 10, forms::QBColor(9));
+    s.PSet(35, 35, forms::QBColor(12));
     s.resize({80, 60}, true);
     QCOMPARE(s.image().size(), QSize(80, 60));
     QCOMPARE(s.image().pixel(10, 10) & 0xffffff, forms::QBColor(9) & 0xffffff);
+    // Made small and large again, nothing kept is lost.
+    s.resize({1, 1}, true);
+    QCOMPARE(s.size(), QSize(1, 1));
+    s.resize({20, 100}, true);
+    QCOMPARE(s.image().size(), QSize(80, 100));
+    QCOMPARE(s.image().pixel(10, 10) & 0xffffff, forms::QBColor(9) & 0xffffff);
+    QCOMPARE(s.image().pixel(35, 35) & 0xffffff, forms::QBColor(12) & 0xffffff);
     s.resize({30, 30}, false);
     QCOMPARE(countColour(s.image(), kBack), 30 * 30);
 }

@@ -1,14 +1,13 @@
+#include "Application.h"
 #include "Program.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(Program::kTitle);
-    QApplication::setDesktopFileName(QStringLiteral("io.github.cilindro.Cilindro"));
+    // The program takes no command line: its arguments are not passed on.
+    forms::Application app(argc > 0 ? argv[0] : nullptr, Program::kTitle,
+                           QStringLiteral("io.github.cilindro.Cilindro"));
     forms::Runtime runtime(Program::kTitle);
     Program program(runtime);
     program.start();
-    return QApplication::exec();
+    return app.exec();
 }

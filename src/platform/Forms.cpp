@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QValidator>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -24,6 +26,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace forms {
@@ -171,6 +174,27 @@ protected:
                                                              text());
             paintFocusFrame(this, caption.adjusted(-1, -2, 3, 2) & rect());
         }
+    }
+};
+
+// A single-line field holds no line break: what is pasted or dropped is kept
+// up to its first one, as in single-line fields on the desktop.
+class SingleLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& cursor) const override
+    {
+        // The field held none before, so a break came with the text just
+        // inserted, which ends at the cursor: drop the rest of that text.
+        static const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{85}]"));
+        const qsizetype at = text.indexOf(lineBreak);
+        if (at >= 0) {
+            const qsizetype end = std::max<qsizetype>(cursor, at + 1);
+            text.remove(at, end - at);
+            cursor = int(at);
+            text.remove(lineBreak); // and any beyond the insertion, if one ever got there
+        }
+        return Acceptable;
     }
 };
 
@@ -444,6 +468,8 @@ TextBox::TextBox(QWidget* parent, QString name, const QString& text, const Twips
     : Control(std::move(name), tabIndex)
 {
     auto* e = new QLineEdit(text);
+    e->setMaxLength(std::numeric_limits<int>::max()); // no limit on length
+    e->setValidator(new SingleLine(e));
     e->setFocusPolicy(Qt::StrongFocus);
     e->setAccessibleName(Name());
     attach(e, parent, place, dpi);

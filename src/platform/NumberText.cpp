@@ -17,12 +17,10 @@ QString numberToText(double value, const QLocale& locale)
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // Matches `what` at `pos`, advancing past it.
 bool take(const QString& s, qsizetype& pos, const QString& what)
 {
-    if (what.isEmpty() || !s.mid(pos).startsWith(what))
+    if (what.isEmpty() || !QStringView(s).sliced(pos).startsWith(what))
         return false;
     pos += what.size();
     return true;
@@ -37,14 +35,37 @@ bool takeSign(const QString& s, qsizetype& pos, const QLocale& l, std::string& o
     return take(s, pos, QStringLiteral("+")) || take(s, pos, l.positiveSign());
 }
 
-int takeDigits(const QString& s, qsizetype& pos, std::string& out)
+// The digits the locale writes numbers with, besides the ASCII ones.
+char32_t zeroOf(const QLocale& l)
+{
+    const QList<uint> zero = l.zeroDigit().toUcs4();
+    return zero.size() == 1 ? char32_t(zero.front()) : U'0';
+}
+
+// The value of the digit at pos, ASCII or the locale's, and its length in
+// UTF-16 units; -1 when there is none.
+int digitAt(const QString& s, qsizetype pos, char32_t zero, qsizetype& length)
+{
+    if (pos >= s.size())
+        return -1;
+    const QChar c = s[pos];
+    length = 1;
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    char32_t code = c.unicode();
+    if (c.isHighSurrogate() && pos + 1 < s.size() && s[pos + 1].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(c, s[pos + 1]);
+        length = 2;
+    }
+    return code >= zero && code < zero + 10 ? int(code - zero) : -1;
+}
+
+int takeDigits(const QString& s, qsizetype& pos, char32_t zero, std::string& out)
 {
     int n = 0;
-    while (pos < s.size() && isAsciiDigit(s[pos])) {
-        out += char(s[pos].unicode());
-        ++pos;
-        ++n;
-    }
+    qsizetype length = 0;
+    for (int d; (d = digitAt(s, pos, zero, length)) >= 0; pos += length, ++n)
+        out += char('0' + d);
     return n;
 }
 
@@ -69,13 +90,14 @@ std::optional<double> textToNumber(const QString& text, const QLocale& locale)
         --end;
     const QString s = text.mid(begin, end - begin);
 
+    const char32_t zero = zeroOf(locale);
     std::string canonical;
     qsizetype pos = 0;
     takeSign(s, pos, locale, canonical);
-    int digits = takeDigits(s, pos, canonical);
+    int digits = takeDigits(s, pos, zero, canonical);
     if (take(s, pos, locale.decimalPoint())) {
         canonical += '.';
-        digits += takeDigits(s, pos, canonical);
+        digits += takeDigits(s, pos, zero, canonical);
     }
     if (digits == 0)
         return std::nullopt;
@@ -83,7 +105,7 @@ std::optional<double> textToNumber(const QString& text, const QLocale& locale)
         pos += (s[pos] == u'e' || s[pos] == u'E') ? 1 : locale.exponential().size();
         canonical += 'e';
         takeSign(s, pos, locale, canonical);
-        if (takeDigits(s, pos, canonical) == 0)
+        if (takeDigits(s, pos, zero, canonical) == 0)
             return std::nullopt;
     }
     if (pos != s.size())

@@ -12,8 +12,9 @@ namespace forms {
 QString numberToText(double value, const QLocale& locale = QLocale());
 
 // The one text-to-number conversion of the program. It accepts blanks around,
-// an optional sign, digits with the locale's decimal separator and an optional
-// exponent, and only texts whose value is finite. A text it refuses is never
+// an optional sign, digits (ASCII or the locale's own) with the locale's
+// decimal separator and an optional exponent, and only texts whose value is
+// finite. A text it refuses is never
 // read in part.
 std::optional<double> textToNumber(const QString& text, const QLocale& locale = QLocale());
 

@@ -3,15 +3,20 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace forms {
 
 namespace {
 
-QImage makeImage(QSize logicalSize, qreal dpr, QRgb background)
+QSize deviceSize(QSize logicalSize, qreal dpr)
 {
-    const QSize device(std::max(1, int(std::lround(logicalSize.width() * dpr))),
-                       std::max(1, int(std::lround(logicalSize.height() * dpr))));
+    return {std::max(1, int(std::lround(logicalSize.width() * dpr))),
+            std::max(1, int(std::lround(logicalSize.height() * dpr)))};
+}
+
+QImage makeImage(QSize device, qreal dpr, QRgb background)
+{
     QImage image(device, QImage::Format_RGB32);
     image.fill(background);
     image.setDevicePixelRatio(dpr);
@@ -75,7 +80,8 @@ int snappedPixel(double device, int width)
 
 Surface::Surface(QSize logicalSize, qreal devicePixelRatio, QRgb background, double dpi)
     : Canvas(logicalSize, dpi, dpi),
-      image_(makeImage(logicalSize, devicePixelRatio > 0 ? devicePixelRatio : 1.0, background)),
+      image_(makeImage(deviceSize(logicalSize, devicePixelRatio > 0 ? devicePixelRatio : 1.0),
+                       devicePixelRatio > 0 ? devicePixelRatio : 1.0, background)),
       dpr_(devicePixelRatio > 0 ? devicePixelRatio : 1.0),
       background_(background)
 {
@@ -85,12 +91,18 @@ void Surface::resize(QSize logicalSize, bool keep)
 {
     if (logicalSize == size())
         return;
-    QImage next = makeImage(logicalSize, dpr_, background_);
-    if (keep) {
-        QPainter p(&next);
-        p.drawImage(0, 0, image_);
+    const QSize device = deviceSize(logicalSize, dpr_);
+    if (!keep) {
+        image_ = makeImage(device, dpr_, background_);
+    } else if (device.width() > image_.width() || device.height() > image_.height()) {
+        // A kept drawing is never cropped: the image only grows, so a window
+        // made small and large again shows all it drew.
+        QImage next = makeImage(device.expandedTo(image_.size()), dpr_, background_);
+        const QImage& old = image_;
+        for (int y = 0; y < old.height(); ++y)
+            std::memcpy(next.scanLine(y), old.constScanLine(y), std::size_t(old.width()) * 4);
+        image_ = std::move(next);
     }
-    image_ = std::move(next);
     bits_ = nullptr;
     setLogicalSize(logicalSize);
 }

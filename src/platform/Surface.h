@@ -18,7 +18,9 @@ public:
     qreal devicePixelRatio() const { return dpr_; }
     QRgb background() const { return background_; }
 
-    // A new size; with keep the drawing stays at its place, else it is lost.
+    // A new size; with keep the drawing stays at its place, also where the
+    // new size does not show it, else it is lost. The image can be larger
+    // than the size.
     void resize(QSize logicalSize, bool keep);
 
 protected:

@@ -1,0 +1,88 @@
+#include "Application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+namespace {
+
+struct Reported {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+
+// While the toolkit starts, its messages are held back: on success they go
+// to the usual handler, on a fatal failure one line says what is missing.
+struct Startup {
+    QString program;
+    std::vector<Reported> held;
+    QtMessageHandler previous = nullptr;
+};
+Startup* startup = nullptr;
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        startup->held.push_back({type, context.category ? context.category : "", text});
+        return;
+    }
+    QString all;
+    for (const Reported& r : startup->held)
+        all += r.text + u'\n';
+    all += text;
+    std::fprintf(stderr, "%s\n", qPrintable(noDisplayMessage(startup->program, all)));
+    std::fflush(stderr);
+    std::_Exit(1); // nothing to save, and no core for a missing display
+}
+
+} // namespace
+
+QString noDisplayMessage(const QString& program, const QString& reported)
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const bool xcb = platform.isEmpty() || platform.startsWith(u"xcb");
+    if (xcb && display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QStringLiteral("%1: no display to show the windows on (DISPLAY and WAYLAND_DISPLAY "
+                              "are unset).").arg(program);
+    if (reported.contains(u"could not connect to display"))
+        return QStringLiteral("%1: cannot open the display \"%2\".").arg(program, display);
+    if (reported.contains(u"Could not find the Qt platform plugin"))
+        return QStringLiteral("%1: the window-system plugin \"%2\" is not installed.")
+            .arg(program, platform.section(u':', 0, 0));
+    return QStringLiteral("%1: cannot show the windows: %2.")
+        .arg(program, reported.section(u'\n', -1).section(u'.', 0, 0).trimmed());
+}
+
+Application::Application(const char* programName, const QString& title, const QString& desktopId)
+{
+    static char fallback[] = "cilindro";
+    argv_[0] = programName && *programName ? const_cast<char*>(programName) : fallback;
+    Startup watch{QFileInfo(QString::fromLocal8Bit(argv_[0])).fileName(), {}, nullptr};
+    startup = &watch;
+    watch.previous = qInstallMessageHandler(holdMessage);
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    qInstallMessageHandler(watch.previous);
+    startup = nullptr;
+    for (const Reported& r : watch.held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, r.category.c_str());
+        qt_message_output(r.type, context, r.text);
+    }
+    QApplication::setApplicationName(title);
+    QApplication::setDesktopFileName(desktopId);
+}
+
+Application::~Application() = default;
+
+int Application::exec()
+{
+    return QApplication::exec();
+}
+
+} // namespace forms

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Without a usable display the program says what is missing on one line and
+# ends with status 1: no abort, no core. test_no_display.sh PROGRAM
+set -uo pipefail
+app="$1"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+check() {
+  local name=$1 expect=$2; shift 2
+  (cd "$out" && ulimit -c unlimited 2>/dev/null; timeout 20 env "$@" "$app" -platform offscreen \
+     >"$out/stdout" 2>"$out/stderr")
+  local rc=$?
+  [ "$rc" -eq 1 ] || fail "$name: exit status $rc: $(cat "$out/stderr")"
+  [ "$(wc -l <"$out/stderr")" -eq 1 ] || fail "$name: stderr is not one line: $(cat "$out/stderr")"
+  grep -q "$expect" "$out/stderr" || fail "$name: '$(cat "$out/stderr")' does not say '$expect'"
+  [ ! -s "$out/stdout" ] || fail "$name: wrote to stdout"
+  ! ls "$out"/core* >/dev/null 2>&1 || fail "$name: dumped core"
+  echo "$name: $(cat "$out/stderr")"
+}
+
+# A display number with no server behind it.
+free=""
+for n in $(seq 1990 2090); do
+  [ -e "/tmp/.X11-unix/X$n" ] || { free=":$n"; break; }
+done
+
+# The "-platform offscreen" above must change nothing: it is not passed on.
+check "no display" "DISPLAY and WAYLAND_DISPLAY are unset" \
+  -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+check "unreachable display" "cannot open the display \"$free\"" \
+  -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$free"
+check "missing plugin" "window-system plugin \"nosuch\" is not installed" \
+  QT_QPA_PLATFORM=nosuch DISPLAY="$free"
+echo "no display: ok"
