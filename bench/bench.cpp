@@ -77,7 +77,7 @@ struct Floor {
 };
 
 const PlotParameters kStart{30, 15, 10, 45, 45};
-FigureChoice ellipse() { return {true, false, false}; }
+Figure ellipse() { return Figure::Ellipse; }
 
 void report(const char* what, double us, double floorUs)
 {

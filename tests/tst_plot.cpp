@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr FigureChoice kEllipse{true, false, false};
-constexpr FigureChoice kHyperbola{false, true, false};
-constexpr FigureChoice kParabola{false, false, true};
+constexpr Figure kEllipse = Figure::Ellipse;
+constexpr Figure kHyperbola = Figure::Hyperbola;
+constexpr Figure kParabola = Figure::Parabola;
 
 struct Traced {
     RecordingCanvas canvas;
     Plot plot;
     std::int16_t colour = 0;
 
-    Traced(FigureChoice figure, PlotParameters p, double incr = 0.75, QSize size = {1000, 750})
+    Traced(Figure figure, PlotParameters p, double incr = 0.75, QSize size = {1000, 750})
         : canvas(size)
     {
         plot.activate(canvas, incr, p, colour, [figure] { return figure; });
@@ -196,7 +196,7 @@ void TestPlot::pointsPerLayer()
     QFETCH(int, figure);
     QFETCH(double, q);
     QFETCH(int, perLayer);
-    const FigureChoice choices[] = {kEllipse, kHyperbola, kParabola, FigureChoice{}};
+    const Figure choices[] = {kEllipse, kHyperbola, kParabola, Figure::None};
     Traced t(choices[figure], {q, q, 10, 45, 45});
     QCOMPARE(t.canvas.dots.size(), std::size_t(81 * perLayer));
     QCOMPARE(t.rims().size(), std::size_t(2 * perLayer));
@@ -314,7 +314,7 @@ void TestPlot::hugeValuesAreDropped()
     QFETCH(int, figure);
     QFETCH(double, q);
     QFETCH(double, p);
-    const FigureChoice choices[] = {kEllipse, kHyperbola, kParabola};
+    const Figure choices[] = {kEllipse, kHyperbola, kParabola};
     Traced t(choices[figure], {q, q, p, 45, 45});
     for (const auto& d : t.canvas.dots) {
         QVERIFY(std::isfinite(d.x) && std::isfinite(d.y));

@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QPalette>
 
-Form1::Form1(forms::Runtime& runtime)
+Form1::Form1(forms::Runtime& runtime, forms::Handler showCalibration)
     : forms::Form(runtime, QStringLiteral("Form1"), 11670, 8565, forms::WindowState::Normal),
       OLE1(addDocumentArea(QStringLiteral("OLE1"), forms::loadDocument(QStringLiteral(":/docs/title.json")),
                            {690, 930, 10335, 5535}, -1, false,
                            QApplication::palette().color(QPalette::Base))),
       Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("AVANTI"),
-                                {4440, 7320, 2895, 855}, 1))
+                                {4440, 7320, 2895, 855}, 1)),
+      showCalibration_(std::move(showCalibration))
 {
     OLE1.setDescription(QStringLiteral("Cilindro in assonometria: equazioni della figura base"));
     Command1.setDescription(QStringLiteral("Prosegue alla calibrazione dello schermo"));
@@ -18,6 +19,5 @@ Form1::Form1(forms::Runtime& runtime)
 
 void Form1::Command1_Click()
 {
-    if (next_)
-        next_->Show();
+    showCalibration_();
 }

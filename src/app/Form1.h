@@ -5,8 +5,8 @@
 // The title window: the explanatory document and the way on.
 class Form1 : public forms::Form {
 public:
-    explicit Form1(forms::Runtime& runtime);
-    void setNext(forms::Form& calibration) { next_ = &calibration; }
+    // showCalibration brings the calibration window forward.
+    Form1(forms::Runtime& runtime, forms::Handler showCalibration);
 
     forms::DocumentArea& OLE1;
     forms::CommandButton& Command1;
@@ -14,5 +14,5 @@ public:
 private:
     void Command1_Click();
 
-    forms::Form* next_ = nullptr;
+    forms::Handler showCalibration_;
 };

@@ -6,7 +6,9 @@
 #include "Form4.h"
 #include "Forms.h"
 
-// The four windows of a run, one of each, wired in their order.
+// The four windows of a run, one of each. This is the one place where they
+// meet: each window is handed what it reads from the others and how to show
+// the next.
 class Program {
 public:
     static inline const QString kTitle = QStringLiteral("Cilindro in assonometria");
@@ -19,4 +21,8 @@ public:
     Form2 form2;
     Form3 form3;
     Form4 form4;
+
+private:
+    PlotInputs plotInputs();
+    Figure figureChoice() const;
 };

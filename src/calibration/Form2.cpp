@@ -2,7 +2,7 @@
 
 #include "NumberText.h"
 
-Form2::Form2(forms::Runtime& runtime)
+Form2::Form2(forms::Runtime& runtime, forms::Handler showParameters)
     : forms::Form(runtime, QStringLiteral("Form2"), 9855, 6840, forms::WindowState::Maximized),
       Label1(addLabel(QStringLiteral("Label1"),
                       QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"),
@@ -15,7 +15,8 @@ Form2::Form2(forms::Runtime& runtime)
       Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("OK - continua"),
                                 {3120, 2880, 1575, 615}, 2)),
       Command3(addCommandButton(QStringLiteral("Command3"), QStringLiteral("ESCI"),
-                                {360, 4080, 1695, 615}, 4))
+                                {360, 4080, 1695, 615}, 4)),
+      showParameters_(std::move(showParameters))
 {
     setAutoRedraw(false);
     Label1.setForeColor(QColor(255, 0, 0));
@@ -51,8 +52,7 @@ void Form2::HScroll1_Change()
 void Form2::Command1_Click()
 {
     if (Incr.isNumber() && Incr.number() > 0.52) {
-        if (next_)
-            next_->Show();
+        showParameters_();
     } else {
         runtime().MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"), this);
     }

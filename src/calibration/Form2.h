@@ -7,8 +7,8 @@
 // The calibration window: the scroll bar sets Incr until the figure is round.
 class Form2 : public forms::Form {
 public:
-    explicit Form2(forms::Runtime& runtime);
-    void setNext(forms::Form& parameters) { next_ = &parameters; }
+    // showParameters brings the parameter window forward.
+    Form2(forms::Runtime& runtime, forms::Handler showParameters);
 
     forms::Variant Incr;
 
@@ -28,5 +28,5 @@ private:
     void Command3_Click();
 
     Calibration figure_;
-    forms::Form* next_ = nullptr;
+    forms::Handler showParameters_;
 };

@@ -14,7 +14,7 @@ const QColor kWhite(255, 255, 255);
 
 } // namespace
 
-Form3::Form3(forms::Runtime& runtime)
+Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
     : forms::Form(runtime, QStringLiteral("Form3"), 13410, 8925, forms::WindowState::Maximized),
       Label1(addLabel(QStringLiteral("Label1"), QStringLiteral("IMPOSTARE I VALORI DELLE COSTANTI"),
                       {6720, 360, 6135, 375}, sansSerif(13.5, true))),
@@ -53,7 +53,8 @@ Form3::Form3(forms::Runtime& runtime)
                                 QStringLiteral("         AVANTI           (attendere)"),
                                 {9000, 4560, 1935, 735}, 3)),
       OLE1(addDocumentArea(QStringLiteral("OLE1"), forms::loadDocument(QStringLiteral(":/docs/help.json")),
-                           {330, 5850, 10815, 2175}, 14, true, kWhite))
+                           {330, 5850, 10815, 2175}, 14, true, kWhite)),
+      showPlot_(std::move(showPlot))
 {
     Label1.setForeColor(kRed);
     Label5.setVisible(false);
@@ -124,8 +125,7 @@ void Form3::Command2_Click()
         Miocolor = 0;
     if (Miocolor > 6)
         Miocolor = 0;
-    if (next_)
-        next_->Show();
+    showPlot_();
 }
 
 void Form3::Command1_Click()

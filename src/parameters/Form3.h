@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Forms.h"
-#include "Plot.h"
 #include "Variant.h"
 
 #include <cstdint>
@@ -10,8 +9,8 @@
 // choice of figure, checked before the plot is shown.
 class Form3 : public forms::Form {
 public:
-    explicit Form3(forms::Runtime& runtime);
-    void setNext(forms::Form& plot) { next_ = &plot; }
+    // showPlot brings the plot window forward.
+    Form3(forms::Runtime& runtime, forms::Handler showPlot);
 
     forms::Variant PQ, PM, PP, AA, AB;
     std::int16_t Miocolor = 0;
@@ -37,8 +36,6 @@ public:
     forms::CommandButton& Command2;
     forms::DocumentArea& OLE1;
 
-    FigureChoice figureChoice() const { return {Option1.Value(), Option2.Value(), Option3.Value()}; }
-
 private:
     void Form_Activate();
     void Command1_Click();
@@ -55,5 +52,5 @@ private:
     void LeggiText7();
     void read(forms::TextBox& field, forms::Variant& value, const QString& message);
 
-    forms::Form* next_ = nullptr;
+    forms::Handler showPlot_;
 };

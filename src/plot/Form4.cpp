@@ -1,10 +1,8 @@
 #include "Form4.h"
 
-#include "Form2.h"
-#include "Form3.h"
 #include "NumberText.h"
 
-Form4::Form4(forms::Runtime& runtime, const Form2& calibration, Form3& parameters)
+Form4::Form4(forms::Runtime& runtime, PlotInputs inputs)
     : forms::Form(runtime, QStringLiteral("Form4"), 10605, 6780, forms::WindowState::Maximized),
       Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("RIPRENDI"),
                                 {960, 720, 1695, 615}, 2)),
@@ -12,8 +10,7 @@ Form4::Form4(forms::Runtime& runtime, const Form2& calibration, Form3& parameter
                                 {3000, 720, 1695, 615}, 1)),
       Command3(addCommandButton(QStringLiteral("Command3"), QStringLiteral("ESCI"),
                                 {960, 1800, 1695, 615}, 0)),
-      form2_(calibration),
-      form3_(parameters)
+      in_(std::move(inputs))
 {
     setAutoRedraw(true);
     Activate = [this] { Form_Activate(); };
@@ -27,45 +24,43 @@ Form4::Form4(forms::Runtime& runtime, const Form2& calibration, Form3& parameter
 
 void Form4::Form_Activate()
 {
-    const forms::Variant* values[] = {&form3_.PQ, &form3_.PM, &form3_.PP, &form3_.AA, &form3_.AB};
-    for (const forms::Variant* v : values) {
+    const std::array<forms::Variant, 5> v = in_.parameters();
+    for (const forms::Variant& value : v) {
         // Brought to the front after a refused field: nothing to draw from, so
         // the drawing and the colour index stay as they are.
-        if (!v->isNumber())
+        if (!value.isNumber())
             return;
     }
-    const PlotParameters parameters{form3_.PQ.number(), form3_.PM.number(), form3_.PP.number(),
-                                    form3_.AA.number(), form3_.AB.number()};
-    plot_.activate(surface(), form2_.Incr.number(), parameters, form3_.Miocolor,
-                   [this] { return form3_.figureChoice(); });
+    const PlotParameters parameters{v[0].number(), v[1].number(), v[2].number(), v[3].number(),
+                                    v[4].number()};
+    plot_.activate(surface(), in_.Incr().number(), parameters, *in_.Miocolor, in_.figure);
     describe();
 }
 
 void Form4::describe()
 {
-    const FigureChoice f = form3_.figureChoice();
-    const QString figure = f.Option1   ? QStringLiteral("ellittico")
-                           : f.Option2 ? QStringLiteral("iperbolico")
-                           : f.Option3 ? QStringLiteral("parabolico")
-                                       : QStringLiteral("ellittico");
+    const Figure f = in_.figure();
+    const QString figure = f == Figure::Hyperbola  ? QStringLiteral("iperbolico")
+                           : f == Figure::Parabola ? QStringLiteral("parabolico")
+                                                   : QStringLiteral("ellittico");
     setSurfaceDescription(QStringLiteral("Cilindro %1 in assonometria, q %2, m %3, p %4, alfa %5, "
                                          "beta %6, colore %7")
                               .arg(figure)
                               .arg(forms::numberToText(plot_.PQ), forms::numberToText(plot_.PM),
                                    forms::numberToText(plot_.PP), forms::numberToText(plot_.AA),
                                    forms::numberToText(plot_.AB))
-                              .arg(form3_.Miocolor));
+                              .arg(*in_.Miocolor));
 }
 
 void Form4::Command1_Click()
 {
-    form3_.Show();
+    in_.showParameters();
 }
 
 void Form4::Command2_Click()
 {
     surface().Cls();
-    form3_.Show();
+    in_.showParameters();
 }
 
 void Form4::Command3_Click()

@@ -2,15 +2,27 @@
 
 #include "Forms.h"
 #include "Plot.h"
+#include "Variant.h"
 
-class Form2;
-class Form3;
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// What the plot window reads from the other windows at each activation; the
+// program wires it to their shared values and controls.
+struct PlotInputs {
+    std::function<forms::Variant()> Incr;                     // the calibrated ratio
+    std::function<std::array<forms::Variant, 5>()> parameters; // PQ, PM, PP, AA, AB
+    std::int16_t* Miocolor = nullptr;                         // the colour index
+    Plot::FigureReader figure;                                // read at every traced angle
+    forms::Handler showParameters;                            // RIPRENDI and its like
+};
 
 // The plot window: the axonometric frame and the cylinder, one figure over
 // the other, until the drawing is cleared.
 class Form4 : public forms::Form {
 public:
-    Form4(forms::Runtime& runtime, const Form2& calibration, Form3& parameters);
+    Form4(forms::Runtime& runtime, PlotInputs inputs);
 
     forms::CommandButton& Command1; // RIPRENDI
     forms::CommandButton& Command2; // Cancella e riprendi
@@ -25,7 +37,6 @@ private:
     void Command3_Click();
     void describe();
 
-    const Form2& form2_;
-    Form3& form3_;
+    PlotInputs in_;
     Plot plot_;
 };

@@ -12,7 +12,7 @@ std::int16_t nextColourIndex(std::int16_t index)
 }
 
 void Plot::activate(forms::Canvas& surface, double Incr, const PlotParameters& p,
-                    std::int16_t& Miocolor, const ChoiceReader& choice)
+                    std::int16_t& Miocolor, const FigureReader& figure)
 {
     P1 = 3.1415927f / 180.0f;
     PQ = p.PQ;
@@ -41,7 +41,7 @@ void Plot::activate(forms::Canvas& surface, double Incr, const PlotParameters& p
     surface.Line(CX, CY, float(CX + M), float(CY + N));
     surface.Line(CX, CY, float(CX + N), float(CY + M));
 
-    CALCOLA(surface, Miocolor, choice);
+    CALCOLA(surface, Miocolor, figure);
 }
 
 void Plot::TRASFORM()
@@ -86,7 +86,7 @@ const Plot::Angles& Plot::angles()
     return angles_;
 }
 
-void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const ChoiceReader& choice)
+void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureReader& figure)
 {
     Miocolor = nextColourIndex(Miocolor);
     const Angles& a = angles();
@@ -94,12 +94,12 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const ChoiceR
         const double S = a.layerSine[i];
         for (int j = 0; j <= 360; j += 3) {
             const double c = a.c[j / 3], s = a.s[j / 3], t = a.t[j / 3];
-            const FigureChoice figure = choice ? choice() : FigureChoice{};
+            const Figure conic = figure ? figure() : Figure::None;
             Z = PP * S;
-            if (figure.Option1 || (!figure.Option2 && !figure.Option3)) {
+            if (conic == Figure::Ellipse || conic == Figure::None) {
                 X = PQ * c;
                 Y = PM * s;
-            } else if (figure.Option2) {
+            } else if (conic == Figure::Hyperbola) {
                 if (c < 0)
                     continue;
                 X = PQ / c;
@@ -114,7 +114,7 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const ChoiceR
             if (!inWindow())
                 continue;
             drawPoint(surface, i, Miocolor);
-            if (figure.Option3) {
+            if (conic == Figure::Parabola) {
                 Y = -Y;
                 TRASFORM();
                 if (!inWindow())

@@ -1,18 +1,13 @@
 #pragma once
 
 #include "Canvas.h"
+#include "Figure.h"
 
 #include <cstdint>
 #include <functional>
 
 // The axonometric frame and the cylinder tracer of the plot window, apart
 // from any window so that they can be driven on any canvas.
-
-struct FigureChoice {
-    bool Option1 = false; // Ellisse
-    bool Option2 = false; // Iperbole
-    bool Option3 = false; // Parabola
-};
 
 struct PlotParameters {
     double PQ = 0, PM = 0, PP = 0, AA = 0, AB = 0;
@@ -23,7 +18,8 @@ std::int16_t nextColourIndex(std::int16_t index);
 
 class Plot {
 public:
-    using ChoiceReader = std::function<FigureChoice()>;
+    // Read at every traced angle, as the tracer reads the option buttons.
+    using FigureReader = std::function<Figure()>;
 
     float P1 = 0;
     double PQ = 0, PM = 0, PP = 0, AA = 0, AB = 0;
@@ -34,10 +30,10 @@ public:
 
     // The whole activation: frame, then the figure.
     void activate(forms::Canvas& surface, double Incr, const PlotParameters& parameters,
-                  std::int16_t& Miocolor, const ChoiceReader& choice);
+                  std::int16_t& Miocolor, const FigureReader& figure);
 
     void TRASFORM();
-    void CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const ChoiceReader& choice);
+    void CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureReader& figure);
 
 private:
     // Every layer samples the same angles: their functions are worked out
