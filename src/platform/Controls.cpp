@@ -1,0 +1,181 @@
+#include "Controls.h"
+
+#include "Runtime.h"
+#include "Widgets.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+#include <limits>
+
+namespace forms {
+
+int twipsToPixels(int twips, double dpi)
+{
+    return int(std::lround(twips * dpi / 1440.0));
+}
+
+namespace {
+
+QRect toPixels(const TwipsRect& r, double dpi)
+{
+    return {twipsToPixels(r.left, dpi), twipsToPixels(r.top, dpi), twipsToPixels(r.width, dpi),
+            twipsToPixels(r.height, dpi)};
+}
+
+QString accessibleText(const QString& caption)
+{
+    return caption.simplified();
+}
+
+} // namespace
+
+// ---- controls --------------------------------------------------------------
+
+void Control::setVisible(bool visible)
+{
+    visible_ = visible;
+    widget_->setVisible(visible);
+}
+
+void Control::setDescription(const QString& text)
+{
+    widget_->setAccessibleDescription(text);
+}
+
+void Control::attach(QWidget* widget, QWidget* parent, const TwipsRect& place, double dpi)
+{
+    widget_ = widget;
+    widget->setParent(parent);
+    widget->setObjectName(name_);
+    widget->setGeometry(toPixels(place, dpi));
+    // Controls stand on the drawing: what lies beneath them is hidden. Inside
+    // a frame the frame hides it, and its own face shows through.
+    widget->setAutoFillBackground(parent->isWindow());
+    if (tabIndex_ < 0)
+        widget->setFocusPolicy(Qt::NoFocus);
+    widget->show();
+}
+
+CommandButton::CommandButton(Runtime& rt, QWidget* parent, QString name, const QString& caption,
+                             const TwipsRect& place, int tabIndex, double dpi)
+    : Control(std::move(name), tabIndex), button_(new widgets::WrapButton(caption))
+{
+    auto* b = button_;
+    b->setAutoDefault(true); // Enter presses the focused button
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAccessibleName(accessibleText(caption));
+    QObject::connect(b, &QPushButton::clicked, b, [this, &rt] { rt.dispatch(Click); });
+    attach(b, parent, place, dpi);
+}
+
+QString CommandButton::Caption() const { return button_->text(); }
+
+Label::Label(QWidget* parent, QString name, const QString& caption, const TwipsRect& place,
+             const QFont& font, double dpi)
+    : Control(std::move(name), -1), label_(new QLabel(caption))
+{
+    auto* l = label_;
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setFont(font);
+    l->setAccessibleName(accessibleText(caption));
+    attach(l, parent, place, dpi);
+}
+
+QString Label::Caption() const { return label_->text(); }
+
+void Label::setForeColor(QColor colour)
+{
+    QPalette pal = label_->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label_->setPalette(pal);
+}
+
+TextBox::TextBox(QWidget* parent, QString name, const QString& text, const TwipsRect& place,
+                 int tabIndex, double dpi)
+    : Control(std::move(name), tabIndex), edit_(new QLineEdit(text))
+{
+    auto* e = edit_;
+    e->setMaxLength(std::numeric_limits<int>::max()); // no limit on length
+    e->setValidator(new widgets::SingleLine(e));
+    e->setFocusPolicy(Qt::StrongFocus);
+    e->setAccessibleName(Name());
+    attach(e, parent, place, dpi);
+    setBackColor(Qt::white);
+}
+
+QString TextBox::Text() const { return edit_->text(); }
+void TextBox::setText(const QString& text) { edit_->setText(text); }
+QColor TextBox::BackColor() const { return edit_->palette().color(QPalette::Base); }
+
+void TextBox::setBackColor(QColor colour)
+{
+    QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Base, colour);
+    edit_->setPalette(pal);
+}
+
+OptionButton::OptionButton(Runtime& rt, QWidget* parent, QString name, const QString& caption,
+                           const TwipsRect& place, int tabIndex, double dpi)
+    : Control(std::move(name), tabIndex), option_(new widgets::OptionWidget(caption))
+{
+    auto* r = option_;
+    r->setFocusPolicy(Qt::StrongFocus);
+    r->setAccessibleName(accessibleText(caption));
+    QObject::connect(r, &QRadioButton::clicked, r, [this, &rt] { rt.dispatch(Click); });
+    attach(r, parent, place, dpi);
+}
+
+bool OptionButton::Value() const { return option_->isChecked(); }
+
+void OptionButton::setValue(bool on)
+{
+    // An exclusive group refuses to turn its last checked button off.
+    option_->setAutoExclusive(false);
+    option_->setChecked(on);
+    option_->setAutoExclusive(true);
+}
+
+QString OptionButton::Caption() const { return option_->text(); }
+
+HScrollBar::HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRect& place, int min,
+                       int max, int value, int step, int tabIndex, double dpi)
+    : Control(std::move(name), tabIndex), bar_(new widgets::HBar)
+{
+    auto* s = bar_;
+    s->setRange(min, max);
+    s->setValue(value);
+    s->setSingleStep(step);
+    s->setPageStep(step);
+    s->setInvertedControls(false); // Right and Left move the bar that way
+    s->setFocusPolicy(Qt::StrongFocus);
+    s->setAccessibleName(Name());
+    QObject::connect(s, &QScrollBar::valueChanged, s, [this, &rt] { rt.dispatch(Change); });
+    attach(s, parent, place, dpi);
+}
+
+int HScrollBar::Value() const { return bar_->value(); }
+void HScrollBar::setValue(int value) { bar_->setValue(value); }
+int HScrollBar::Min() const { return bar_->minimum(); }
+int HScrollBar::Max() const { return bar_->maximum(); }
+
+DocumentArea::DocumentArea(QWidget* parent, QString name, Document document,
+                           const TwipsRect& place, int tabIndex, bool border, QColor background,
+                           double dpi)
+    : Control(std::move(name), tabIndex),
+      view_(new widgets::DocumentView(nullptr, std::move(document), border, background))
+{
+    auto* v = view_;
+    v->setFocusPolicy(tabIndex < 0 ? Qt::NoFocus : Qt::StrongFocus);
+    v->setAccessibleName(Name());
+    attach(v, parent, place, dpi);
+}
+
+const Document& DocumentArea::document() const
+{
+    return view_->document();
+}
+
+} // namespace forms

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Document.h"
+#include "Runtime.h"
+#include "Twips.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+class QLabel;
+class QLineEdit;
+
+namespace forms {
+
+namespace widgets {
+class WrapButton;
+class OptionWidget;
+class HBar;
+class DocumentView;
+} // namespace widgets
+
+// A control of a window, placed in twips at the screen's resolution. The
+// accessible name comes from the caption; a description adds what it does
+// not say.
+class Control {
+public:
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const QString& Name() const { return name_; }
+    bool Visible() const { return visible_; }
+    void setVisible(bool visible);
+    int TabIndex() const { return tabIndex_; }
+    QWidget* widget() const { return widget_; }
+    void setDescription(const QString& text);
+
+protected:
+    Control(QString name, int tabIndex) : name_(std::move(name)), tabIndex_(tabIndex) {}
+    void attach(QWidget* widget, QWidget* parent, const TwipsRect& place, double dpi);
+
+private:
+    QString name_;
+    int tabIndex_;
+    QWidget* widget_ = nullptr;
+    bool visible_ = true;
+};
+
+class CommandButton : public Control {
+public:
+    CommandButton(Runtime& rt, QWidget* parent, QString name, const QString& caption,
+                  const TwipsRect& place, int tabIndex, double dpi);
+    Handler Click;
+    QString Caption() const;
+
+private:
+    widgets::WrapButton* button_;
+};
+
+class Label : public Control {
+public:
+    Label(QWidget* parent, QString name, const QString& caption, const TwipsRect& place,
+          const QFont& font, double dpi);
+    QString Caption() const;
+    void setForeColor(QColor colour);
+
+private:
+    QLabel* label_;
+};
+
+class TextBox : public Control {
+public:
+    TextBox(QWidget* parent, QString name, const QString& text, const TwipsRect& place,
+            int tabIndex, double dpi);
+    QString Text() const;
+    void setText(const QString& text);
+    QColor BackColor() const;
+    void setBackColor(QColor colour);
+
+private:
+    QLineEdit* edit_;
+};
+
+class OptionButton : public Control {
+public:
+    OptionButton(Runtime& rt, QWidget* parent, QString name, const QString& caption,
+                 const TwipsRect& place, int tabIndex, double dpi);
+    Handler Click;
+    bool Value() const;
+    // Sets the state without raising Click.
+    void setValue(bool on);
+    QString Caption() const;
+
+private:
+    widgets::OptionWidget* option_;
+};
+
+class HScrollBar : public Control {
+public:
+    HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRect& place, int min,
+               int max, int value, int step, int tabIndex, double dpi);
+    Handler Change;
+    int Value() const;
+    void setValue(int value);
+    int Min() const;
+    int Max() const;
+
+private:
+    widgets::HBar* bar_;
+};
+
+// A fixed document, shown from the area's top-left corner, clipped to it.
+class DocumentArea : public Control {
+public:
+    DocumentArea(QWidget* parent, QString name, Document document, const TwipsRect& place,
+                 int tabIndex, bool border, QColor background, double dpi);
+    const Document& document() const;
+
+private:
+    widgets::DocumentView* view_;
+};
+
+} // namespace forms

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Canvas.h"
+#include "Controls.h"
+#include "Runtime.h"
+#include "Surface.h"
+
+#include <QSize>
+#include <memory>
+#include <vector>
+
+class QGroupBox;
+class QWidget;
+
+namespace forms {
+
+class Form;
+class Frame;
+class FormWidget;
+
+// A window or a frame: what controls are placed in. The window owns them all.
+class Container {
+public:
+    virtual ~Container() = default;
+
+    CommandButton& addCommandButton(QString name, const QString& caption, TwipsRect place,
+                                    int tabIndex);
+    Label& addLabel(QString name, const QString& caption, TwipsRect place, QFont font = {});
+    TextBox& addTextBox(QString name, const QString& text, TwipsRect place, int tabIndex);
+    OptionButton& addOptionButton(QString name, const QString& caption, TwipsRect place,
+                                  int tabIndex);
+    HScrollBar& addHScrollBar(QString name, TwipsRect place, int min, int max, int value,
+                              int step, int tabIndex);
+    Frame& addFrame(QString name, const QString& caption, TwipsRect place);
+    DocumentArea& addDocumentArea(QString name, Document document, TwipsRect place,
+                                  int tabIndex, bool border, QColor background);
+
+protected:
+    Container(Form& form, QWidget* widget) : form_(form), widget_(widget) {}
+    template <class T> T& keep(std::unique_ptr<T> control);
+
+    Form& form_;
+    QWidget* widget_;
+};
+
+class Frame : public Control, public Container {
+public:
+    Frame(Form& form, QWidget* parent, QString name, const QString& caption,
+          const TwipsRect& place, double dpi);
+
+private:
+    Frame(Form& form, QWidget* parent, QString name, QGroupBox* box, const TwipsRect& place,
+          double dpi);
+};
+
+enum class WindowState { Normal, Maximized };
+
+// A top-level window with its controls and its drawing surface. Windows are
+// never hidden, closed or recreated: Show brings one to the front.
+class Form : public Container {
+public:
+    Form(Runtime& runtime, const QString& caption, int clientWidthTwips, int clientHeightTwips,
+         WindowState state);
+    ~Form() override;
+
+    Runtime& runtime() const { return rt_; }
+    QString Caption() const;
+    WindowState State() const { return state_; }
+
+    void Show();
+    bool Shown() const { return shown_; }
+
+    // Runs when the window becomes the program's active window.
+    Handler Activate;
+    int activations() const { return activations_; }
+
+    Canvas& surface();
+    const Surface& kept() const;
+    bool AutoRedraw() const { return autoRedraw_; }
+    void setAutoRedraw(bool on) { autoRedraw_ = on; }
+
+    // Accessible description of what the surface shows.
+    void setSurfaceDescription(const QString& text);
+
+    QWidget* widget() const;
+    double dpi() const;
+
+    // Brings what was drawn to the screen at the next paint.
+    void repaintSurface();
+
+private:
+    friend class Container;  // controls are registered with their window
+    friend class FormWidget; // the window system's events
+
+    void registerControl(std::unique_ptr<Control> control);
+    void applyTabOrder();
+    void windowActivated();
+    void tryActivate();
+    void surfaceResized();
+
+    Runtime& rt_;
+    WindowState state_;
+    QSize designSize_;
+    std::unique_ptr<FormWidget> widget_;
+    std::unique_ptr<Surface> surface_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    bool autoRedraw_ = false;
+    bool shown_ = false;
+    bool pending_ = false;
+    int activations_ = 0;
+};
+
+} // namespace forms

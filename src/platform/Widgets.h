@@ -1,0 +1,173 @@
+#pragma once
+
+// The Qt widgets behind the controls, as this program needs them to look and
+// behave. Only the forms runtime uses them.
+
+#include "Document.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QValidator>
+#include <algorithm>
+#include <optional>
+
+namespace forms::widgets {
+
+// Where the keyboard focus is, drawn the same way on every kind of control:
+// not every style shows it on every control.
+void paintFocusFrame(QWidget* w, QRect around);
+
+// A push button whose caption wraps at word boundaries when it is too long.
+class WrapButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        {
+            QStylePainter p(this);
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            option.text.clear();
+            p.drawControl(QStyle::CE_PushButton, option);
+            p.setPen(palette().color(QPalette::ButtonText));
+            // The caption as written, blanks included: they decide where it wraps.
+            p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+        }
+        if (hasFocus())
+            paintFocusFrame(this, rect().adjusted(2, 2, -2, -2));
+    }
+};
+
+// An option button with its caption from the left edge and its mark at the
+// right edge, whatever the layout direction.
+class OptionWidget : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+    QRect markRect() const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QRect mark = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+        mark.moveRight(rect().right());
+        mark.moveTop((height() - mark.height()) / 2);
+        return mark;
+    }
+    QRect captionRect() const { return rect().adjusted(0, 0, -markRect().width() - 4, 0); }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent*) override
+    {
+        {
+            QStylePainter p(this);
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            option.rect = markRect();
+            p.drawPrimitive(QStyle::PE_IndicatorRadioButton, option);
+            p.drawItemText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                           palette(), isEnabled(), text(), QPalette::WindowText);
+        }
+        if (hasFocus()) {
+            const QRect caption = fontMetrics().boundingRect(captionRect(), Qt::AlignLeft |
+                                                             Qt::AlignVCenter | Qt::TextWordWrap,
+                                                             text());
+            paintFocusFrame(this, caption.adjusted(-1, -2, 3, 2) & rect());
+        }
+    }
+};
+
+// A single-line field holds no line break: what is pasted or dropped is kept
+// up to its first one, as in single-line fields on the desktop.
+class SingleLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& cursor) const override
+    {
+        // The field held none before, so a break came with the text just
+        // inserted, which ends at the cursor: drop the rest of that text.
+        static const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{85}]"));
+        const qsizetype at = text.indexOf(lineBreak);
+        if (at >= 0) {
+            const qsizetype end = std::max<qsizetype>(cursor, at + 1);
+            text.remove(at, end - at);
+            cursor = int(at);
+            text.remove(lineBreak); // and any beyond the insertion, if one ever got there
+        }
+        return Acceptable;
+    }
+};
+
+// A horizontal bar as on the desktop: a dragged thumb sets the value when it
+// is let go, PageUp goes left and PageDown right, and the focus shows.
+class HBar : public QScrollBar {
+public:
+    HBar() : QScrollBar(Qt::Horizontal) { setTracking(false); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_PageUp) {
+            triggerAction(SliderPageStepSub);
+            return;
+        }
+        if (e->key() == Qt::Key_PageDown) {
+            triggerAction(SliderPageStepAdd);
+            return;
+        }
+        QScrollBar::keyPressEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QScrollBar::paintEvent(e);
+        if (hasFocus())
+            paintFocusFrame(this, rect());
+    }
+};
+
+class DocumentView : public QFrame {
+public:
+    DocumentView(QWidget* parent, Document document, bool border, QColor background)
+        : QFrame(parent), document_(std::move(document)), background_(background)
+    {
+        setFrameStyle(border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+        setLineWidth(1);
+    }
+    const Document& document() const { return document_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter p(this);
+            const QRect inner = contentsRect();
+            p.fillRect(inner, background_);
+            p.setClipRect(inner);
+            p.translate(inner.topLeft());
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            if (!layout_)
+                layout_ = layoutDocument(document_, logicalDpiX());
+            paintDocument(p, *layout_);
+        }
+        QFrame::paintEvent(event);
+        if (hasFocus())
+            paintFocusFrame(this, rect());
+    }
+
+private:
+    Document document_;
+    QColor background_;
+    std::optional<DocumentLayout> layout_;
+};
+
+} // namespace forms::widgets
