@@ -199,7 +199,7 @@ FormulaPlacement placeFormula(const Formula& f, double x, double baseline, doubl
         return place;
     // An embedded formula stands on the base line of its text, like a word;
     // it is scaled down about that line only where it would leave its box.
-    const MathBox natural = measureMath(*f.root, f.pointSize);
+    const MathBox natural = measureMath(*f.root, f.pointSize, dpi);
     double s = 1.0;
     if (natural.width > 0)
         s = std::min(s, place.box.width() / natural.width);
@@ -230,7 +230,7 @@ void paintDocument(QPainter& painter, const DocumentLayout& layout)
                 painter.save();
                 painter.translate(place.base);
                 painter.scale(place.scale, place.scale);
-                paintMath(painter, *f.root, f.pointSize, QPointF(0, 0));
+                paintMath(painter, *f.root, f.pointSize, QPointF(0, 0), layout.dpi);
                 painter.restore();
             }
         }

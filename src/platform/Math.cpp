@@ -101,7 +101,35 @@ QFont fontFor(Style style, double pointSize)
     return f;
 }
 
-constexpr double kScript = 0.7;
+// The typesetter's proportions, in ems of the formula's size unless said.
+namespace em {
+constexpr double kScriptSize = 0.7;       // super- and subscripts, of the size
+constexpr double kMediumSpace = 0.22;     // around relations, before function names
+constexpr double kFunctionSpace = 0.7;    // after a function name, of the medium space
+constexpr double kAxis = 0.25;            // fraction bars and braces' points over the base line
+constexpr double kRule = 0.05;            // fraction bars, bars, braces' strokes
+constexpr double kItalicRoom = 0.04;      // what an italic letter leans out of its advance
+constexpr double kStackAscent = 0.9;      // of the font's ascent, for stacking lines
+constexpr double kStackDescent = 0.8;     // of the font's descent
+constexpr double kFractionGap = 0.12;     // between the bar and numerator or denominator
+constexpr double kFractionPad = 0.12;     // the bar beyond the wider of the two
+constexpr double kSuperscriptRise = 0.38; // least rise of a superscript's base line
+constexpr double kSuperscriptSink = 0.75; // of its ascent, how far it may sit below the base's top
+constexpr double kSubscriptDrop = 0.22;   // of a subscript's base line
+constexpr double kScriptsTrail = 0.05;    // after the scripts
+constexpr double kLineGap = 0.12;         // between the lines a brace holds
+constexpr double kBraceWidth = 0.55;
+constexpr double kBraceGap = 0.2;         // between a brace and its lines
+constexpr double kBarGap = 0.08;          // between a body and the bar over it
+constexpr double kBarTop = 0.04;          // room over the bar
+constexpr double kBarInset = 0.05;        // the bar starts after the body's left edge
+} // namespace em
+
+// The brace's shape, in its own width.
+constexpr double kBraceTip = 0.05, kBraceStem = 0.5, kBraceEnds = 0.95;
+constexpr double kBraceCurl = 0.08; // of its height, and at most 0.9 of its width
+
+constexpr double kPointsPerInch = 72.0;
 
 struct Layout {
     double pt;      // base size in points
@@ -130,7 +158,7 @@ bool isFunctionLike(const Node& n)
 MathBox layoutRow(const Node& n, const Layout& L, QPointF at)
 {
     MathBox box;
-    const double space = L.pt * L.px * 0.22; // a medium mathematical space
+    const double space = L.pt * L.px * em::kMediumSpace;
     for (std::size_t k = 0; k < n.items.size(); ++k) {
         const Node& item = *n.items[k];
         const bool relation = item.kind == Kind::Symbol && item.style == Style::Relation;
@@ -145,7 +173,7 @@ MathBox layoutRow(const Node& n, const Layout& L, QPointF at)
         box.inkDescent = std::max(box.inkDescent, b.inkDescent);
         // The argument follows a function name after a smaller space.
         if ((relation || function) && k + 1 < n.items.size())
-            box.width += function ? space * 0.7 : space;
+            box.width += function ? space * em::kFunctionSpace : space;
     }
     return box;
 }
@@ -153,9 +181,9 @@ MathBox layoutRow(const Node& n, const Layout& L, QPointF at)
 MathBox layout(const Node& n, const Layout& L, QPointF at)
 {
     QPainter* p = L.p;
-    const double em = L.pt * L.px;
-    const double axis = em * 0.25; // the fraction bar's height over the base line
-    const double rule = std::max(1.0, em * 0.05);
+    const double size = L.pt * L.px; // one em, in pixels
+    const double axis = size * em::kAxis;
+    const double rule = std::max(1.0, size * em::kRule);
     switch (n.kind) {
     case Kind::Symbol: {
         const QFont f = fontFor(n.style, L.pt);
@@ -165,16 +193,18 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
             p->drawText(at, n.text);
         }
         // Italic letters lean out of their advance: give them a little room.
-        const double extra = n.style == Style::Variable || n.style == Style::ItalicFunction ? em * 0.04 : 0;
+        const double extra =
+            n.style == Style::Variable || n.style == Style::ItalicFunction ? size * em::kItalicRoom : 0;
         const QRectF glyphs = fm.tightBoundingRect(n.text);
-        return {fm.horizontalAdvance(n.text) + extra, fm.ascent() * 0.9, fm.descent() * 0.8,
+        return {fm.horizontalAdvance(n.text) + extra, fm.ascent() * em::kStackAscent,
+                fm.descent() * em::kStackDescent,
                 std::max(0.0, -glyphs.top()), std::max(0.0, glyphs.bottom())};
     }
     case Kind::Row:
         return layoutRow(n, L, at);
     case Kind::Fraction: {
         const MathBox num = measure(*n.a, L), den = measure(*n.b, L);
-        const double gap = em * 0.12, pad = em * 0.12;
+        const double gap = size * em::kFractionGap, pad = size * em::kFractionPad;
         const double w = std::max(num.width, den.width) + 2 * pad;
         if (p) {
             layout(*n.a, L, at + QPointF((w - num.width) / 2, -axis - rule / 2 - gap - num.descent));
@@ -186,12 +216,13 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
     }
     case Kind::Scripts: {
         const MathBox base = layout(*n.a, L, at);
-        const Layout small{L.pt * kScript, L.px, p};
+        const Layout small{L.pt * em::kScriptSize, L.px, p};
         double w = 0, asc = base.ascent, desc = base.descent;
         double inkAsc = base.inkAscent, inkDesc = base.inkDescent;
         if (n.b) {
             const MathBox sup = measure(*n.b, small);
-            const double raise = std::max(base.ascent - sup.ascent * 0.75, em * 0.38);
+            const double raise =
+                std::max(base.ascent - sup.ascent * em::kSuperscriptSink, size * em::kSuperscriptRise);
             if (p)
                 layout(*n.b, small, at + QPointF(base.width, -raise));
             w = std::max(w, sup.width);
@@ -200,34 +231,34 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
         }
         if (n.c) {
             const MathBox sub = measure(*n.c, small);
-            const double drop = em * 0.22;
+            const double drop = size * em::kSubscriptDrop;
             if (p)
                 layout(*n.c, small, at + QPointF(base.width, drop));
             w = std::max(w, sub.width);
             desc = std::max(desc, drop + sub.descent);
             inkDesc = std::max(inkDesc, drop + sub.inkDescent);
         }
-        return {base.width + w + em * 0.05, asc, desc, inkAsc, inkDesc};
+        return {base.width + w + size * em::kScriptsTrail, asc, desc, inkAsc, inkDesc};
     }
     case Kind::Brace: {
         std::vector<MathBox> lines;
         double h = 0, w = 0;
-        const double lead = em * 0.12;
+        const double lead = size * em::kLineGap;
         for (const auto& line : n.items) {
             lines.push_back(measure(*line, L));
             h += lines.back().ascent + lines.back().descent;
             w = std::max(w, lines.back().width);
         }
         h += lead * double(std::max<std::size_t>(1, n.items.size()) - 1);
-        const double braceWidth = em * 0.55, gap = em * 0.2;
+        const double braceWidth = size * em::kBraceWidth, gap = size * em::kBraceGap;
         const double top = -axis - h / 2;
         if (p) {
             // A left curly brace from the top of the first line to the foot
             // of the last, its point at the middle.
-            const double x0 = at.x() + braceWidth * 0.95, xm = at.x() + braceWidth * 0.5;
-            const double xt = at.x() + braceWidth * 0.05;
+            const double x0 = at.x() + braceWidth * kBraceEnds, xm = at.x() + braceWidth * kBraceStem;
+            const double xt = at.x() + braceWidth * kBraceTip;
             const double y0 = at.y() + top, y1 = y0 + h, ym = (y0 + y1) / 2;
-            const double q = std::min(h * 0.08, braceWidth * 0.9);
+            const double q = std::min(h * kBraceCurl, braceWidth * 0.9);
             QPainterPath path;
             path.moveTo(x0, y0);
             path.quadTo(xm, y0, xm, y0 + q);
@@ -253,11 +284,12 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
     }
     case Kind::Bar: {
         const MathBox body = layout(*n.a, L, at);
-        const double rise = body.ascent + em * 0.08;
+        const double rise = body.ascent + size * em::kBarGap;
         if (p)
-            p->fillRect(QRectF(at.x() + em * 0.05, at.y() - rise - rule, body.width - em * 0.05, rule),
+            p->fillRect(QRectF(at.x() + size * em::kBarInset, at.y() - rise - rule,
+                               body.width - size * em::kBarInset, rule),
                         Qt::black);
-        return {body.width, rise + rule + em * 0.04, body.descent, rise + rule, body.inkDescent};
+        return {body.width, rise + rule + size * em::kBarTop, body.descent, rise + rule, body.inkDescent};
     }
     }
     return {};
@@ -305,17 +337,18 @@ std::shared_ptr<MathNode> parseMath(const QJsonValue& value)
     return n;
 }
 
-MathBox measureMath(const MathNode& node, double pointSize)
+MathBox measureMath(const MathNode& node, double pointSize, double dpi)
 {
-    return layout(node, {pointSize, 96.0 / 72.0, nullptr}, {});
+    return layout(node, {pointSize, dpi / kPointsPerInch, nullptr}, {});
 }
 
-void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft)
+void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft,
+               double dpi)
 {
     painter.save();
     painter.setPen(Qt::black);
     painter.setRenderHint(QPainter::Antialiasing);
-    layout(node, {pointSize, 96.0 / 72.0, &painter}, baseLeft);
+    layout(node, {pointSize, dpi / kPointsPerInch, &painter}, baseLeft);
     painter.restore();
 }
 

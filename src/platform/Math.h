@@ -42,8 +42,10 @@ struct MathBox {
     double inkDescent = 0;
 };
 
-// Sizes in pixels for a base size in points.
-MathBox measureMath(const MathNode& node, double pointSize);
-void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft);
+// Sizes in pixels at `dpi` for a base size in points; the same dpi as the
+// document that holds the formula.
+MathBox measureMath(const MathNode& node, double pointSize, double dpi = 96.0);
+void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft,
+               double dpi = 96.0);
 
 } // namespace forms
