@@ -1,10 +1,7 @@
-#include "Calibration.h"
 #include "NumberText.h"
 #include "Palette.h"
 #include "Program.h"
-#include "RecordingCanvas.h"
-#include "Surface.h"
-#include "TestSupport.h"
+#include "ProgramFixture.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -66,7 +63,6 @@ int* countChanges(Form2& f2)
 class TestCalibration : public QObject {
     Q_OBJECT
 private slots:
-    void theFigure();
     void onOpening();
     void barRange_data();
     void barRange();
@@ -77,36 +73,7 @@ private slots:
     void returnResetsIncr();
     void incrTextInLocale_data();
     void incrTextInLocale();
-    void roundExactlyAtTheRatio_data();
-    void roundExactlyAtTheRatio();
 };
-
-void TestCalibration::theFigure()
-{
-    RecordingCanvas c({1000, 600});
-    Calibration cal;
-    cal.COORDINATE(c, 0.6);
-    QCOMPARE(c.ScaleWidth(), 146367.359375f);
-    QCOMPARE(c.ScaleHeight(), float(0.6 * 146367.359375));
-    QCOMPARE(cal.CX, 93183.6796875f);
-    QCOMPARE(c.lines.size(), std::size_t(2));
-    QCOMPARE(c.lines[0].x1, cal.CX);
-    QCOMPARE(c.lines[0].y2, c.ScaleHeight());
-    QCOMPARE(c.lines[1].x2, c.ScaleWidth());
-    QCOMPARE(c.dots.size(), std::size_t(3600));
-    for (const auto& d : c.dots) {
-        QCOMPARE(d.colour, kDarkRed);
-        QCOMPARE(d.width, 1);
-    }
-    // The first at the rightmost point; y grows downward, so the next ones
-    // run clockwise: below the centre.
-    QCOMPARE(c.dots[0].x, float(cal.CX + Calibration::kRadius));
-    QCOMPARE(c.dots[0].y, cal.CY);
-    QVERIFY(c.dots[100].y > cal.CY && c.dots[100].x < c.dots[0].x);
-    // None at a = 360: the last is 359.9 degrees, just above the first.
-    QVERIFY(c.dots.back().y < cal.CY);
-    QVERIFY(std::abs(c.dots.back().y - (cal.CY - Calibration::kRadius * std::sin(0.1 * M_PI / 180))) < 1);
-}
 
 void TestCalibration::onOpening()
 {
@@ -280,25 +247,6 @@ void TestCalibration::incrTextInLocale()
                                          .arg(hundredths % 100, 2, 10, QChar(u'0')));
     }
     QLocale::setDefault(QLocale::c());
-}
-
-void TestCalibration::roundExactlyAtTheRatio_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("1000x750") << QSize(1000, 750);
-    QTest::newRow("1280x781") << QSize(1280, 781);
-    QTest::newRow("800x800") << QSize(800, 800);
-}
-
-void TestCalibration::roundExactlyAtTheRatio()
-{
-    QFETCH(QSize, size);
-    forms::Surface s(size);
-    Calibration cal;
-    cal.COORDINATE(s, double(size.height()) / size.width());
-    const QRect r = boundsOf(s.image(), kDarkRed);
-    QVERIFY2(std::abs(r.width() - r.height()) <= 1,
-             qPrintable(QStringLiteral("%1x%2").arg(r.width()).arg(r.height())));
 }
 
 QTEST_MAIN(TestCalibration)

@@ -1,7 +1,7 @@
 // The windows at a device pixel ratio of 2.
 #include "Palette.h"
 #include "Program.h"
-#include "TestSupport.h"
+#include "ProgramFixture.h"
 
 #include <QApplication>
 #include <QTest>

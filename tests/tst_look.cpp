@@ -1,7 +1,7 @@
 #include "Canvas.h"
 #include "Palette.h"
 #include "Program.h"
-#include "TestSupport.h"
+#include "ProgramFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #include "Program.h"
-#include "TestSupport.h"
+#include "ProgramFixture.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "Forms.h"
 #include "Program.h"
-#include "TestSupport.h"
+#include "ProgramFixture.h"
 
 #include <QApplication>
 #include <QLabel>

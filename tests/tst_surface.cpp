@@ -1,6 +1,6 @@
 #include "Palette.h"
 #include "Surface.h"
-#include "TestSupport.h"
+#include "Pixels.h"
 
 #include <QTest>
 #include <cmath>
