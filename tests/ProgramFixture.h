@@ -3,7 +3,16 @@
 #include "Pixels.h"
 #include "Program.h"
 
+#include <QCoreApplication>
 #include <QTest>
+
+// Every event already posted has been handled: what has not happened by now
+// was never going to happen, short of an activation still waiting.
+inline void drainEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 // The real program with its messages observed and its end kept from ending
 // the test, walked forward to the window a test needs.

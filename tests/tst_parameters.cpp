@@ -103,7 +103,7 @@ void TestParameters::startValuesWithoutFigure()
     QCOMPARE(num(f.f3.PP), 10.0);
     QCOMPARE(num(f.f3.AA), 45.0);
     QCOMPARE(num(f.f3.AB), 45.0);
-    QTest::qWait(100);
+    drainEvents();
     QVERIFY(!f.p.form4.Shown());
 }
 
@@ -145,7 +145,8 @@ void TestParameters::stopsAtTheFirstRefusedField()
     QVERIFY(f.f3.PP.isInvalidMarker());
     QCOMPARE(num(f.f3.AA), 45.0);
     QCOMPARE(num(f.f3.AB), 45.0);
-    QTest::qWait(100);
+    drainEvents();
+    QVERIFY(!f.p.form4.activationPending());
     QCOMPARE(f.p.form4.activations(), 1);
     QCOMPARE(f.p.form4.kept().image(), plot);
 }

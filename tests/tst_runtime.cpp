@@ -68,7 +68,8 @@ void TestRuntime::activationRule()
     QVERIFY(a.widget()->isVisible());
 
     a.Show(); // Show of the active window does not
-    QTest::qWait(150);
+    drainEvents();
+    QVERIFY(!a.activationPending());
     QCOMPARE(firedA, 1);
 
     b.Show(); // switching between the program's windows fires
@@ -84,17 +85,21 @@ void TestRuntime::activationRule()
     activateOther(other);
     a.widget()->activateWindow();
     QTRY_VERIFY(a.widget()->isActiveWindow());
-    QTest::qWait(150);
+    drainEvents();
+    QVERIFY(!a.activationPending());
     QCOMPARE(firedA, 2);
 
     // The real message box, answered as soon as it is open.
     rt.setMessageSink({});
-    QTimer::singleShot(50, [] {
+    QTimer::singleShot(0, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             box->button(QMessageBox::Ok)->click();
     });
     rt.MsgBox(QStringLiteral("ciao"), &a);
-    QTest::qWait(150);
+    a.widget()->activateWindow(); // the focus comes back to the window
+    QTRY_VERIFY(a.widget()->isActiveWindow());
+    drainEvents();
+    QVERIFY(!a.activationPending() && !b.activationPending());
     QCOMPARE(firedA, 2);
     QCOMPARE(firedB, 1);
 }
@@ -118,7 +123,7 @@ void TestRuntime::realMessageBoxLook()
     Form f(rt, QStringLiteral("F"), 3000, 3000, WindowState::Normal);
     f.Show();
     bool checked = false;
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("Cilindro in assonometria"));

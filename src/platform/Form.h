@@ -73,6 +73,8 @@ public:
     // Runs when the window becomes the program's active window.
     Handler Activate;
     int activations() const { return activations_; }
+    // An activation has begun and waits for the window to be ready.
+    bool activationPending() const { return pending_; }
 
     Canvas& surface();
     const Surface& kept() const;
