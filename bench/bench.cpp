@@ -53,8 +53,8 @@ struct Floor {
             if (!(x > -4 && x < kSize.width() + 4 && y > -4 && y < kSize.height() + 4))
                 continue;
             dots.push_back({int(d.width == 4 ? std::round(x) : std::floor(x)),
-                            int(d.width == 4 ? std::round(y) : std::floor(y)), d.colour | 0xff000000u,
-                            d.width == 4});
+                            int(d.width == 4 ? std::round(y) : std::floor(y)),
+                            d.colour | 0xff000000u, d.width == 4});
         }
     }
 
@@ -77,7 +77,10 @@ struct Floor {
 };
 
 const PlotParameters kStart{30, 15, 10, 45, 45};
-Figure ellipse() { return Figure::Ellipse; }
+Figure ellipse()
+{
+    return Figure::Ellipse;
+}
 
 void report(const char* what, double us, double floorUs)
 {

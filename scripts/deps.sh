@@ -8,7 +8,7 @@ build=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-d
 case "${1:-build}" in
   build|run|bench) want=("${build[@]}") ;;
   test) want=("${build[@]}" clang xvfb openbox xdotool x11-utils imagemagick
-              desktop-file-utils appstream
+              desktop-file-utils appstream clang-format
               qt6-gtk-platformtheme gnome-themes-extra) ;;
   package) want=("${build[@]}" dpkg-dev file) ;;
   *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;

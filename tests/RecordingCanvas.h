@@ -24,7 +24,10 @@ public:
     int clears = 0;
 
 protected:
-    void dot(float x, float y, QRgb colour) override { dots.push_back({x, y, colour, DrawWidth()}); }
+    void dot(float x, float y, QRgb colour) override
+    {
+        dots.push_back({x, y, colour, DrawWidth()});
+    }
     void line(float x1, float y1, float x2, float y2) override
     {
         lines.push_back({x1, y1, x2, y2, DrawWidth()});

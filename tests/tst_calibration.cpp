@@ -21,7 +21,10 @@ struct Fixture : ProgramFixture {
 
 const QRgb kDarkRed = forms::QBColor(4);
 
-QScrollBar* barOf(Form2& f2) { return static_cast<QScrollBar*>(f2.HScroll1.widget()); }
+QScrollBar* barOf(Form2& f2)
+{
+    return static_cast<QScrollBar*>(f2.HScroll1.widget());
+}
 
 // Where the style puts a part of the bar: the thumb, an arrow, the trough.
 QRect partOf(QScrollBar* bar, QStyle::SubControl part)
@@ -189,15 +192,16 @@ void TestCalibration::stepsChangeOnce()
     f.f2.HScroll1.setValue(5);
     const int* changes = countChanges(f.f2);
     QScrollBar* bar = barOf(f.f2);
-    const std::map<QString, Qt::Key> keys = {{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
-                                             {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
-                                             {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
+    const std::map<QString, Qt::Key> keys = {
+        {"Right", Qt::Key_Right},       {"Left", Qt::Key_Left}, {"PageUp", Qt::Key_PageUp},
+        {"PageDown", Qt::Key_PageDown}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
     if (keys.count(step)) {
         QTest::keyClick(bar, keys.at(step));
     } else {
         const QStyle::SubControl part = step.endsWith(u"right arrow") ? QStyle::SC_ScrollBarAddLine
-                                        : step.endsWith(u"left arrow") ? QStyle::SC_ScrollBarSubLine
-                                                                       : QStyle::SC_ScrollBarAddPage;
+                                        : step.endsWith(u"left arrow")
+                                            ? QStyle::SC_ScrollBarSubLine
+                                            : QStyle::SC_ScrollBarAddPage;
         const QPoint at = partOf(bar, part).center();
         sendMouse(bar, QEvent::MouseButtonPress, at, Qt::LeftButton);
         sendMouse(bar, QEvent::MouseButtonRelease, at, Qt::NoButton);
@@ -242,9 +246,9 @@ void TestCalibration::incrTextInLocale()
         f.f2.HScroll1.setValue(v);
         const int hundredths = 51 + 2 * v;
         QCOMPARE(f.f2.Text1.Text(), QStringLiteral("%1%2%3")
-                                         .arg(hundredths / 100)
-                                         .arg(separator)
-                                         .arg(hundredths % 100, 2, 10, QChar(u'0')));
+                                        .arg(hundredths / 100)
+                                        .arg(separator)
+                                        .arg(hundredths % 100, 2, 10, QChar(u'0')));
     }
     QLocale::setDefault(QLocale::c());
 }

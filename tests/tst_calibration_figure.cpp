@@ -45,7 +45,8 @@ void TestCalibrationFigure::theFigure()
     QVERIFY(c.dots[100].y > cal.CY && c.dots[100].x < c.dots[0].x);
     // None at a = 360: the last is 359.9 degrees, just above the first.
     QVERIFY(c.dots.back().y < cal.CY);
-    QVERIFY(std::abs(c.dots.back().y - (cal.CY - Calibration::kRadius * std::sin(0.1 * M_PI / 180))) < 1);
+    QVERIFY(std::abs(c.dots.back().y -
+                     (cal.CY - Calibration::kRadius * std::sin(0.1 * M_PI / 180))) < 1);
 }
 
 void TestCalibrationFigure::roundExactlyAtTheRatio_data()

@@ -50,19 +50,21 @@ void TestDocuments::helpText()
 {
     const Document d = loadDocument(QStringLiteral(":/docs/help.json"));
     QCOMPARE(d.paragraphs.size(), std::size_t(5));
-    QCOMPARE(allText(d),
-             QStringLiteral("I valori PROSPETTICI ASSONOMETRICI sono quelli che danno movimento alla "
-                            "figura:sono fissi e normalmente non si variano.\n"
-                            "Essi sono: 45-45. Possono essere variati per migliorare la prospettiva.\n"
-                            "Partire con VALORI DELLE COSTANTI 30-15-10.Per 30-15-0 dà le figure base.\n"
-                            "IL PARAMETRO (p) è l\u2019asse Z\n"
-                            "La longitudine è la larghezza.  La latitudine è l\u2019 altezza "));
+    QCOMPARE(
+        allText(d),
+        QStringLiteral("I valori PROSPETTICI ASSONOMETRICI sono quelli che danno movimento alla "
+                       "figura:sono fissi e normalmente non si variano.\n"
+                       "Essi sono: 45-45. Possono essere variati per migliorare la prospettiva.\n"
+                       "Partire con VALORI DELLE COSTANTI 30-15-10.Per 30-15-0 dà le figure base.\n"
+                       "IL PARAMETRO (p) è l\u2019asse Z\n"
+                       "La longitudine è la larghezza.  La latitudine è l\u2019 altezza "));
     for (const Paragraph& p : d.paragraphs)
         for (const Inline& item : p.items) {
             const Run& r = std::get<Run>(item);
             QCOMPARE(r.family, QStringLiteral("Courier New"));
             QCOMPARE(r.pointSize, 12.0);
-            QCOMPARE(r.colour, r.text == u"VALORI DELLE COSTANTI" ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
+            QCOMPARE(r.colour,
+                     r.text == u"VALORI DELLE COSTANTI" ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
         }
 }
 
@@ -152,7 +154,8 @@ void TestDocuments::titleText()
     for (const Inline& item : p7.items)
         if (const Run* r = std::get_if<Run>(&item)) {
             const bool blanks = r->text.trimmed().isEmpty();
-            QCOMPARE(r->family, blanks ? QStringLiteral("Times New Roman") : QStringLiteral("Courier New"));
+            QCOMPARE(r->family,
+                     blanks ? QStringLiteral("Times New Roman") : QStringLiteral("Courier New"));
             QCOMPARE(r->pointSize, 9.0);
         }
     int formulas = 0;
@@ -238,15 +241,18 @@ void TestDocuments::titleFormulasFitTheirBoxes()
                 QVERIFY2(place.ink.width() >= 0.6 * place.box.width() ||
                              place.ink.height() >= 0.6 * place.box.height(),
                          qPrintable(QStringLiteral("%1x%2 in %3x%4")
-                                        .arg(place.ink.width()).arg(place.ink.height())
-                                        .arg(place.box.width()).arg(place.box.height())));
+                                        .arg(place.ink.width())
+                                        .arg(place.ink.height())
+                                        .arg(place.box.width())
+                                        .arg(place.box.height())));
                 QVERIFY(place.scale > 0.6);
                 inks.push_back(place.ink);
             }
     QCOMPARE(inks.size(), std::size_t(6));
     for (std::size_t i = 0; i < inks.size(); ++i)
         for (std::size_t j = i + 1; j < inks.size(); ++j)
-            QVERIFY2(!inks[i].intersects(inks[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+            QVERIFY2(!inks[i].intersects(inks[j]),
+                     qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
 }
 
 void TestDocuments::titleFormulasStandOnTheirLines_data()
@@ -278,13 +284,16 @@ void TestDocuments::titleFormulasStandOnTheirLines()
             if (const Formula* f = std::get_if<Formula>(p.item); f && n++ == formula) {
                 const FormulaPlacement place = placeFormula(*f, p.x, line.baseline);
                 const QString where = QStringLiteral("base %1, box %2..%3, ink %4..%5")
-                                          .arg(l.twips(place.base.y())).arg(l.twips(place.box.top()))
-                                          .arg(l.twips(place.box.bottom())).arg(l.twips(place.ink.top()))
+                                          .arg(l.twips(place.base.y()))
+                                          .arg(l.twips(place.box.top()))
+                                          .arg(l.twips(place.box.bottom()))
+                                          .arg(l.twips(place.ink.top()))
                                           .arg(l.twips(place.ink.bottom()));
                 QVERIFY2(std::abs(l.twips(place.base.y()) - baseline) <= 25, qPrintable(where));
                 QVERIFY2(std::abs(l.twips(place.box.top()) - top) <= 25, qPrintable(where));
                 QVERIFY2(std::abs(l.twips(place.box.bottom()) - bottom) <= 25, qPrintable(where));
-                QVERIFY2(l.twips(place.ink.top()) >= top - 25 && l.twips(place.ink.bottom()) <= bottom + 25,
+                QVERIFY2(l.twips(place.ink.top()) >= top - 25 &&
+                             l.twips(place.ink.bottom()) <= bottom + 25,
                          qPrintable(where));
                 return;
             }
@@ -295,10 +304,14 @@ void TestDocuments::spaceBeforeAFunctionName_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("function");
-    QTest::newRow("q^2 cos^2 α") << "q^2" << "cos^2 α";
-    QTest::newRow("m^2 sin^2 α") << "m^2" << "sin^2 α";
-    QTest::newRow("q^2 cos α") << "q^2" << "cos α";
-    QTest::newRow("q cos^2 α") << "q" << "cos^2 α";
+    QTest::newRow("q^2 cos^2 α") << "q^2"
+                                 << "cos^2 α";
+    QTest::newRow("m^2 sin^2 α") << "m^2"
+                                 << "sin^2 α";
+    QTest::newRow("q^2 cos α") << "q^2"
+                               << "cos α";
+    QTest::newRow("q cos^2 α") << "q"
+                               << "cos^2 α";
 }
 
 void TestDocuments::spaceBeforeAFunctionName()

@@ -38,15 +38,19 @@ double inkContrast(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             ++counts[image.pixel(x, y) | 0xff000000u];
     const QRgb background =
-        std::max_element(counts.begin(), counts.end(),
-                         [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
     double best = 1;
     for (const auto& [colour, n] : counts)
         best = std::max(best, contrast(colour, background));
     return best;
 }
 
-QImage grabOf(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage grabOf(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // The controls that take the focus, in the order of the window's tab chain.
 std::vector<QWidget*> focusable(const forms::Form& f)
@@ -141,8 +145,9 @@ void TestLook::focusShows()
     f.p.form3.Command2.Click();
     QTRY_COMPARE(f.p.form4.activations(), 1);
     int checked = 0;
-    for (forms::Form* form : {static_cast<forms::Form*>(&f.p.form4), static_cast<forms::Form*>(&f.p.form3),
-                              static_cast<forms::Form*>(&f.p.form2)}) {
+    for (forms::Form* form :
+         {static_cast<forms::Form*>(&f.p.form4), static_cast<forms::Form*>(&f.p.form3),
+          static_cast<forms::Form*>(&f.p.form2)}) {
         form->Show();
         QTRY_VERIFY(form->widget()->isActiveWindow());
         const std::vector<QWidget*> controls = focusable(*form);

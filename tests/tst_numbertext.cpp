@@ -30,18 +30,19 @@ void TestNumberText::conversion_data()
         double value;
     };
     const Row rows[] = {
-        {"30", true, true, 30},       {"-5", true, true, -5},      {"0", true, true, 0},
-        {"1E2", true, true, 100},     {"  12  ", true, true, 12},  {"", false, false, 0},
-        {"  ", false, false, 0},      {"abc", false, false, 0},    {"1,5", false, true, 1.5},
-        {"1.5", true, false, 1.5},    {"inf", false, false, 0},    {"nan", false, false, 0},
-        {"1E400", false, false, 0},   {"-1e-3", true, true, -0.001}, {"+7", true, true, 7},
-        {"12abc", false, false, 0},   {"1.000", true, false, 1},   {"1E", false, false, 0},
-        {"- 5", false, false, 0},     {"1e-400", true, true, 0},
+        {"30", true, true, 30},     {"-5", true, true, -5},        {"0", true, true, 0},
+        {"1E2", true, true, 100},   {"  12  ", true, true, 12},    {"", false, false, 0},
+        {"  ", false, false, 0},    {"abc", false, false, 0},      {"1,5", false, true, 1.5},
+        {"1.5", true, false, 1.5},  {"inf", false, false, 0},      {"nan", false, false, 0},
+        {"1E400", false, false, 0}, {"-1e-3", true, true, -0.001}, {"+7", true, true, 7},
+        {"12abc", false, false, 0}, {"1.000", true, false, 1},     {"1E", false, false, 0},
+        {"- 5", false, false, 0},   {"1e-400", true, true, 0},
     };
     for (const QString& l : locales)
         for (const Row& r : rows)
             QTest::addRow("%s '%s'", qPrintable(l), r.text)
-                << l << QString::fromUtf8(r.text) << (l == u"C" ? r.passesC : r.passesIt) << r.value;
+                << l << QString::fromUtf8(r.text) << (l == u"C" ? r.passesC : r.passesIt)
+                << r.value;
 
     // Locales that write their own digits read them too, and ASCII ones.
     const struct {
@@ -50,17 +51,16 @@ void TestNumberText::conversion_data()
         bool passes;
         double value;
     } own[] = {
-        {"ar_EG", "٣٠", true, 30},          {"ar_EG", "٠٫٥١", true, 0.51},
-        {"ar_EG", "\u061c-٥", true, -5},    {"ar_EG", "١اس٢", true, 100},
-        {"ar_EG", "30", true, 30},          {"ar_EG", "  ٣٠  ", true, 30},
-        {"ar_EG", "٣٠abc", false, 0},       {"ar_EG", "٫", false, 0},
-        {"fa_IR", "۳۰", true, 30},          {"fa_IR", "۱×۱۰^۲", true, 100},
-        {"fa_IR", "٣٠", false, 0},          {"hi_IN", "३०", false, 0},
+        {"ar_EG", "٣٠", true, 30},       {"ar_EG", "٠٫٥١", true, 0.51},
+        {"ar_EG", "\u061c-٥", true, -5}, {"ar_EG", "١اس٢", true, 100},
+        {"ar_EG", "30", true, 30},       {"ar_EG", "  ٣٠  ", true, 30},
+        {"ar_EG", "٣٠abc", false, 0},    {"ar_EG", "٫", false, 0},
+        {"fa_IR", "۳۰", true, 30},       {"fa_IR", "۱×۱۰^۲", true, 100},
+        {"fa_IR", "٣٠", false, 0},       {"hi_IN", "३०", false, 0},
     };
     for (const auto& r : own)
         QTest::addRow("%s '%s'", r.locale, r.text)
-            << QString::fromLatin1(r.locale)
-            << QString::fromUtf8(r.text) << r.passes << r.value;
+            << QString::fromLatin1(r.locale) << QString::fromUtf8(r.text) << r.passes << r.value;
 }
 
 void TestNumberText::conversion()
@@ -84,11 +84,16 @@ void TestNumberText::numberToText_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("c");
     QTest::addColumn<QString>("it");
-    QTest::newRow("0.51") << 0.51 << "0.51" << "0,51";
-    QTest::newRow("inexact 0.51+0.02*2") << 0.51 + 0.02 * 2 << "0.55" << "0,55";
-    QTest::newRow("1.11") << 0.51 + 0.02 * 30 << "1.11" << "1,11";
-    QTest::newRow("integer") << 1000000.0 << "1000000" << "1000000";
-    QTest::newRow("negative") << -2.5 << "-2.5" << "-2,5";
+    QTest::newRow("0.51") << 0.51 << "0.51"
+                          << "0,51";
+    QTest::newRow("inexact 0.51+0.02*2") << 0.51 + 0.02 * 2 << "0.55"
+                                         << "0,55";
+    QTest::newRow("1.11") << 0.51 + 0.02 * 30 << "1.11"
+                          << "1,11";
+    QTest::newRow("integer") << 1000000.0 << "1000000"
+                             << "1000000";
+    QTest::newRow("negative") << -2.5 << "-2.5"
+                              << "-2,5";
 }
 
 void TestNumberText::numberToText()

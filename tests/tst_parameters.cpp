@@ -39,7 +39,10 @@ struct Fixture : ProgramFixture {
     void choose(forms::OptionButton& option) { QTest::mouseClick(option.widget(), Qt::LeftButton); }
 };
 
-double num(const forms::Variant& v) { return v.number(); }
+double num(const forms::Variant& v)
+{
+    return v.number();
+}
 
 } // namespace
 
@@ -79,12 +82,13 @@ void TestParameters::layoutAtStart()
     QCOMPARE(f.f3.Command2.widget()->geometry(), QRect(600, 304, 129, 49));
     QCOMPARE(f.f3.Text6.widget()->parentWidget(), f.f3.Frame1.widget());
     QCOMPARE(f.f3.Text6.widget()->geometry(), QRect(216, 40, 41, 33));
-    QCOMPARE(f.f3.Label5.widget()->geometry().topLeft(), f.f3.Label2.widget()->geometry().topLeft());
+    QCOMPARE(f.f3.Label5.widget()->geometry().topLeft(),
+             f.f3.Label2.widget()->geometry().topLeft());
     // The tab order of the table.
     QWidget* w = f.f3.Text1.widget();
-    const QList<QWidget*> expected = {f.f3.Text2.widget(), f.f3.Text3.widget(), f.f3.Command2.widget(),
-                                      f.f3.Command1.widget(), f.f3.Text6.widget(), f.f3.Text7.widget(),
-                                      f.f3.OLE1.widget(), f.f3.Option1.widget()};
+    const QList<QWidget*> expected = {
+        f.f3.Text2.widget(), f.f3.Text3.widget(), f.f3.Command2.widget(), f.f3.Command1.widget(),
+        f.f3.Text6.widget(), f.f3.Text7.widget(), f.f3.OLE1.widget(),     f.f3.Option1.widget()};
     for (QWidget* next : expected) {
         w = w->nextInFocusChain();
         while (w->focusPolicy() == Qt::NoFocus)
@@ -200,7 +204,7 @@ void TestParameters::digitsOfTheLocale()
     Fixture f;
     QCOMPARE(f.p.form2.Text1.Text(), QStringLiteral("\u0660\u066b\u0667\u0665")); // 0.75
     f.choose(f.f3.Option1);
-    f.typeAny(f.f3.Text1, QStringLiteral("\u0663\u0660"));               // 30
+    f.typeAny(f.f3.Text1, QStringLiteral("\u0663\u0660"));             // 30
     f.typeAny(f.f3.Text2, QStringLiteral("\u0661\u0665\u066b\u0665")); // 15.5
     f.avanti();
     QLocale::setDefault(saved);
@@ -218,11 +222,16 @@ void TestParameters::pastedTexts_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("40000 blanks and 30") << "" << 0 << QString(40000, u' ') + QStringLiteral("30")
                                          << QString(40000, u' ') + QStringLiteral("30");
-    QTest::newRow("30 and a line break") << "" << 0 << "30\n" << "30";
-    QTest::newRow("CR LF") << "" << 0 << "30\r\n" << "30";
-    QTest::newRow("two lines") << "" << 0 << "30\n45" << "30";
-    QTest::newRow("into the middle") << "15" << 1 << "2\n9" << "125";
-    QTest::newRow("line separator") << "" << 0 << "30\u2028x" << "30";
+    QTest::newRow("30 and a line break") << "" << 0 << "30\n"
+                                         << "30";
+    QTest::newRow("CR LF") << "" << 0 << "30\r\n"
+                           << "30";
+    QTest::newRow("two lines") << "" << 0 << "30\n45"
+                               << "30";
+    QTest::newRow("into the middle") << "15" << 1 << "2\n9"
+                                     << "125";
+    QTest::newRow("line separator") << "" << 0 << "30\u2028x"
+                                    << "30";
 }
 
 void TestParameters::pastedTexts()

@@ -82,7 +82,8 @@ void TestPlotWindow::secondActivationOverlaysAndClearing()
 
     f.riprendi(true); // Cancella e riprendi
     const QImage cleared = f.p.form4.kept().image();
-    QCOMPARE(countColour(cleared, f.p.form4.kept().background()), cleared.width() * cleared.height());
+    QCOMPARE(countColour(cleared, f.p.form4.kept().background()),
+             cleared.width() * cleared.height());
     f.avanti();
     QVERIFY(countColour(f.p.form4.kept().image(), 0) > 0); // the frame is back
 }
@@ -106,7 +107,8 @@ void TestPlotWindow::shrinkingTheWindowLosesNothing()
     QWidget* w = f.p.form4.widget();
     const QSize full = w->size();
     const QImage before = w->grab().toImage();
-    QVERIFY(countColour(before, forms::QBColor(1)) > 100 && countColour(before, forms::QBColor(2)) > 100);
+    QVERIFY(countColour(before, forms::QBColor(1)) > 100 &&
+            countColour(before, forms::QBColor(2)) > 100);
     w->showNormal();
     w->resize(small);
     QTRY_COMPARE(f.p.form4.surface().size(), small);

@@ -1,8 +1,8 @@
 #include "Palette.h"
+#include "Pixels.h"
 #include "Plot.h"
 #include "RecordingCanvas.h"
 #include "Surface.h"
-#include "Pixels.h"
 
 #include <QTest>
 #include <bit>
@@ -35,7 +35,10 @@ struct Traced {
     }
 };
 
-bool near(double a, double b, double tolerance = 1e-3) { return std::abs(a - b) <= tolerance; }
+bool near(double a, double b, double tolerance = 1e-3)
+{
+    return std::abs(a - b) <= tolerance;
+}
 
 bool hasDotNear(const std::vector<RecordingCanvas::Dot>& dots, double x, double y)
 {
@@ -129,7 +132,8 @@ void TestPlotGeometry::coefficients()
     QFETCH(double, ca);
     QFETCH(double, cb);
     Traced t(kEllipse, {30, 15, 10, alfa, beta});
-    QVERIFY2(std::abs(t.plot.CA - ca) <= 1e-7 * std::max(1e-7, std::abs(ca)) || near(t.plot.CA, ca, 1e-7),
+    QVERIFY2(std::abs(t.plot.CA - ca) <= 1e-7 * std::max(1e-7, std::abs(ca)) ||
+                 near(t.plot.CA, ca, 1e-7),
              qPrintable(QString::number(t.plot.CA, 'g', 12)));
     QCOMPARE(t.plot.SA, t.plot.CA);
     QVERIFY(near(t.plot.CB, cb, 1e-7));

@@ -248,7 +248,8 @@ void TestRuntime::controlsHaveAccessibleNames()
 {
     Runtime rt(Program::kTitle);
     Program p(rt);
-    for (const Form* f : std::initializer_list<const Form*>{&p.form1, &p.form2, &p.form3, &p.form4}) {
+    for (const Form* f :
+         std::initializer_list<const Form*>{&p.form1, &p.form2, &p.form3, &p.form4}) {
         QVERIFY(!f->widget()->accessibleName().isEmpty());
         const auto children = f->widget()->findChildren<QWidget*>();
         int named = 0;

@@ -1,6 +1,6 @@
 #include "Palette.h"
-#include "Surface.h"
 #include "Pixels.h"
+#include "Surface.h"
 
 #include <QTest>
 #include <cmath>
@@ -189,10 +189,10 @@ void TestSurface::unreasonablePointsAreDropped()
 void TestSurface::palette()
 {
     const QRgb expected[16] = {
-        qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),     qRgb(0, 128, 128),
-        qRgb(128, 0, 0),     qRgb(128, 0, 128),   qRgb(128, 128, 0),   qRgb(192, 192, 192),
-        qRgb(128, 128, 128), qRgb(0, 0, 255),     qRgb(0, 255, 0),     qRgb(0, 255, 255),
-        qRgb(255, 0, 0),     qRgb(255, 0, 255),   qRgb(255, 255, 0),   qRgb(255, 255, 255)};
+        qRgb(0, 0, 0),       qRgb(0, 0, 128),   qRgb(0, 128, 0),   qRgb(0, 128, 128),
+        qRgb(128, 0, 0),     qRgb(128, 0, 128), qRgb(128, 128, 0), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
+        qRgb(255, 0, 0),     qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255)};
     for (int n = 0; n < 16; ++n)
         QCOMPARE(forms::QBColor(n), expected[n]);
     QCOMPARE(forms::QBColor(17), expected[1]);

@@ -1,10 +1,8 @@
 #include "Program.h"
 
 Program::Program(forms::Runtime& runtime)
-    : form1(runtime, [this] { form2.Show(); }),
-      form2(runtime, [this] { form3.Show(); }),
-      form3(runtime, [this] { form4.Show(); }),
-      form4(runtime, plotInputs())
+    : form1(runtime, [this] { form2.Show(); }), form2(runtime, [this] { form3.Show(); }),
+      form3(runtime, [this] { form4.Show(); }), form4(runtime, plotInputs())
 {
 }
 

@@ -4,12 +4,14 @@
 
 Form2::Form2(forms::Runtime& runtime, forms::Handler showParameters)
     : forms::Form(runtime, QStringLiteral("Form2"), 9855, 6840, forms::WindowState::Maximized),
-      Label1(addLabel(QStringLiteral("Label1"),
-                      QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"),
-                      {360, 240, 9135, 495}, forms::font(QStringLiteral("MS Sans Serif"), 13.5))),
+      Label1(addLabel(
+          QStringLiteral("Label1"),
+          QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"),
+          {360, 240, 9135, 495}, forms::font(QStringLiteral("MS Sans Serif"), 13.5))),
       HScroll1(addHScrollBar(QStringLiteral("HScroll1"), {480, 1080, 5895, 255}, 1, 30, 1, 1, 0)),
       Command2(addCommandButton(QStringLiteral("Command2"),
-                                QStringLiteral("KLICCARE  sulla barra di scorrimento fino a che la figura  risulti una CIRCONFERENZA"),
+                                QStringLiteral("KLICCARE  sulla barra di scorrimento fino a che la "
+                                               "figura  risulti una CIRCONFERENZA"),
                                 {360, 1560, 6255, 735}, 3)),
       Text1(addTextBox(QStringLiteral("Text1"), QStringLiteral("Text1"), {360, 2880, 735, 375}, 1)),
       Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("OK - continua"),

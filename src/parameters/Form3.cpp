@@ -29,16 +29,20 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
       Label4(addLabel(QStringLiteral("Label4"), QStringLiteral("Parametro (p)  asse z"),
                       {7440, 3120, 2895, 375}, sansSerif(12))),
       Text3(addTextBox(QStringLiteral("Text3"), QStringLiteral("10"), {10320, 3000, 735, 495}, 2)),
-      Frame1(addFrame(QStringLiteral("Frame1"), QStringLiteral("Valori PROSPETTICI solo ASSONOMETRICI"),
+      Frame1(addFrame(QStringLiteral("Frame1"),
+                      QStringLiteral("Valori PROSPETTICI solo ASSONOMETRICI"),
                       {360, 1200, 4455, 2655})),
-      Label8(Frame1.addLabel(QStringLiteral("Label8"),
-                             QStringLiteral("Angolo (alfa) in gradi- longitudine dell'osservatore "),
-                             {480, 600, 2055, 495})),
-      Text6(Frame1.addTextBox(QStringLiteral("Text6"), QStringLiteral("45"), {3240, 600, 615, 495}, 10)),
+      Label8(
+          Frame1.addLabel(QStringLiteral("Label8"),
+                          QStringLiteral("Angolo (alfa) in gradi- longitudine dell'osservatore "),
+                          {480, 600, 2055, 495})),
+      Text6(Frame1.addTextBox(QStringLiteral("Text6"), QStringLiteral("45"), {3240, 600, 615, 495},
+                              10)),
       Label9(Frame1.addLabel(QStringLiteral("Label9"),
                              QStringLiteral("Angolo (beta) in gradi- latitudine dell'osservatore"),
                              {480, 1440, 2055, 495})),
-      Text7(Frame1.addTextBox(QStringLiteral("Text7"), QStringLiteral("45"), {3240, 1440, 615, 495}, 11)),
+      Text7(Frame1.addTextBox(QStringLiteral("Text7"), QStringLiteral("45"), {3240, 1440, 615, 495},
+                              11)),
       Frame2(addFrame(QStringLiteral("Frame2"), QStringLiteral("Scelta della Figura"),
                       {5160, 1440, 1575, 2415})),
       Option1(Frame2.addOptionButton(QStringLiteral("Option1"), QStringLiteral("Ellisse"),
@@ -52,7 +56,8 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
       Command2(addCommandButton(QStringLiteral("Command2"),
                                 QStringLiteral("         AVANTI           (attendere)"),
                                 {9000, 4560, 1935, 735}, 3)),
-      OLE1(addDocumentArea(QStringLiteral("OLE1"), forms::loadDocument(QStringLiteral(":/docs/help.json")),
+      OLE1(addDocumentArea(QStringLiteral("OLE1"),
+                           forms::loadDocument(QStringLiteral(":/docs/help.json")),
                            {330, 5850, 10815, 2175}, 14, true, kWhite)),
       showPlot_(std::move(showPlot))
 {
@@ -94,11 +99,26 @@ void Form3::read(forms::TextBox& field, forms::Variant& value, const QString& me
     value = forms::Variant::invalidMarker();
 }
 
-void Form3::LeggiText1() { read(Text1, PQ, QStringLiteral("Parametro q non è un numero")); }
-void Form3::LeggiText2() { read(Text2, PM, QStringLiteral("Parametro m non è un numero")); }
-void Form3::LeggiText3() { read(Text3, PP, QStringLiteral("Parametro p non è un numero")); }
-void Form3::LeggiText6() { read(Text6, AA, QStringLiteral("Angolo alfa non è un numero")); }
-void Form3::LeggiText7() { read(Text7, AB, QStringLiteral("Angolo beta non è un numero")); }
+void Form3::LeggiText1()
+{
+    read(Text1, PQ, QStringLiteral("Parametro q non è un numero"));
+}
+void Form3::LeggiText2()
+{
+    read(Text2, PM, QStringLiteral("Parametro m non è un numero"));
+}
+void Form3::LeggiText3()
+{
+    read(Text3, PP, QStringLiteral("Parametro p non è un numero"));
+}
+void Form3::LeggiText6()
+{
+    read(Text6, AA, QStringLiteral("Angolo alfa non è un numero"));
+}
+void Form3::LeggiText7()
+{
+    read(Text7, AB, QStringLiteral("Angolo beta non è un numero"));
+}
 
 void Form3::Command2_Click()
 {
@@ -144,6 +164,15 @@ void Form3::choose(bool ellipse, bool hyperbola, bool parabola)
     Text2.setVisible(!parabola);
 }
 
-void Form3::Option1_Click() { choose(true, false, false); }
-void Form3::Option2_Click() { choose(false, true, false); }
-void Form3::Option3_Click() { choose(false, false, true); }
+void Form3::Option1_Click()
+{
+    choose(true, false, false);
+}
+void Form3::Option2_Click()
+{
+    choose(false, true, false);
+}
+void Form3::Option3_Click()
+{
+    choose(false, false, true);
+}

@@ -50,7 +50,8 @@ QString noDisplayMessage(const QString& program, const QString& reported)
     const bool xcb = platform.isEmpty() || platform.startsWith(u"xcb");
     if (xcb && display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return QStringLiteral("%1: no display to show the windows on (DISPLAY and WAYLAND_DISPLAY "
-                              "are unset).").arg(program);
+                              "are unset).")
+            .arg(program);
     if (reported.contains(u"could not connect to display"))
         return QStringLiteral("%1: cannot open the display \"%2\".").arg(program, display);
     if (reported.contains(u"Could not find the Qt platform plugin"))

@@ -70,7 +70,10 @@ CommandButton::CommandButton(Runtime& rt, QWidget* parent, QString name, const Q
     attach(b, parent, place, dpi);
 }
 
-QString CommandButton::Caption() const { return button_->text(); }
+QString CommandButton::Caption() const
+{
+    return button_->text();
+}
 
 Label::Label(QWidget* parent, QString name, const QString& caption, const TwipsRect& place,
              const QFont& font, double dpi)
@@ -84,7 +87,10 @@ Label::Label(QWidget* parent, QString name, const QString& caption, const TwipsR
     attach(l, parent, place, dpi);
 }
 
-QString Label::Caption() const { return label_->text(); }
+QString Label::Caption() const
+{
+    return label_->text();
+}
 
 void Label::setForeColor(QColor colour)
 {
@@ -106,9 +112,18 @@ TextBox::TextBox(QWidget* parent, QString name, const QString& text, const Twips
     setBackColor(Qt::white);
 }
 
-QString TextBox::Text() const { return edit_->text(); }
-void TextBox::setText(const QString& text) { edit_->setText(text); }
-QColor TextBox::BackColor() const { return edit_->palette().color(QPalette::Base); }
+QString TextBox::Text() const
+{
+    return edit_->text();
+}
+void TextBox::setText(const QString& text)
+{
+    edit_->setText(text);
+}
+QColor TextBox::BackColor() const
+{
+    return edit_->palette().color(QPalette::Base);
+}
 
 void TextBox::setBackColor(QColor colour)
 {
@@ -128,7 +143,10 @@ OptionButton::OptionButton(Runtime& rt, QWidget* parent, QString name, const QSt
     attach(r, parent, place, dpi);
 }
 
-bool OptionButton::Value() const { return option_->isChecked(); }
+bool OptionButton::Value() const
+{
+    return option_->isChecked();
+}
 
 void OptionButton::setValue(bool on)
 {
@@ -138,7 +156,10 @@ void OptionButton::setValue(bool on)
     option_->setAutoExclusive(true);
 }
 
-QString OptionButton::Caption() const { return option_->text(); }
+QString OptionButton::Caption() const
+{
+    return option_->text();
+}
 
 HScrollBar::HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRect& place, int min,
                        int max, int value, int step, int tabIndex, double dpi)
@@ -156,14 +177,25 @@ HScrollBar::HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRe
     attach(s, parent, place, dpi);
 }
 
-int HScrollBar::Value() const { return bar_->value(); }
-void HScrollBar::setValue(int value) { bar_->setValue(value); }
-int HScrollBar::Min() const { return bar_->minimum(); }
-int HScrollBar::Max() const { return bar_->maximum(); }
+int HScrollBar::Value() const
+{
+    return bar_->value();
+}
+void HScrollBar::setValue(int value)
+{
+    bar_->setValue(value);
+}
+int HScrollBar::Min() const
+{
+    return bar_->minimum();
+}
+int HScrollBar::Max() const
+{
+    return bar_->maximum();
+}
 
-DocumentArea::DocumentArea(QWidget* parent, QString name, Document document,
-                           const TwipsRect& place, int tabIndex, bool border, QColor background,
-                           double dpi)
+DocumentArea::DocumentArea(QWidget* parent, QString name, Document document, const TwipsRect& place,
+                           int tabIndex, bool border, QColor background, double dpi)
     : Control(std::move(name), tabIndex),
       view_(new widgets::DocumentView(nullptr, std::move(document), border, background))
 {

@@ -99,8 +99,8 @@ private:
 
 class HScrollBar : public Control {
 public:
-    HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRect& place, int min,
-               int max, int value, int step, int tabIndex, double dpi);
+    HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRect& place, int min, int max,
+               int value, int step, int tabIndex, double dpi);
     Handler Change;
     int Value() const;
     void setValue(int value);

@@ -16,9 +16,11 @@ void installFontSubstitutions()
 {
     // Metric-compatible free fonts stand in for the classic ones.
     static const bool done = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
+                                  QStringLiteral("Liberation Sans"));
         QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                                  QStringLiteral("Liberation Serif"));
         return true;
     }();
     (void)done;
@@ -81,8 +83,8 @@ struct Token {
     const Inline* item;
     double at; // pixels, or < 0
     QString text;
-    double width;      // with trailing blanks
-    double inkWidth;   // without them
+    double width;    // with trailing blanks
+    double inkWidth; // without them
     double ascent;
     double descent;
 };
@@ -131,7 +133,9 @@ DocumentLayout layoutDocument(const Document& document, double dpi)
                 QFont large = run->font();
                 large.setPointSizeF(run->pointSize * kMeasureScale);
                 const QFontMetricsF big(large);
-                auto advance = [&](const QString& t) { return big.horizontalAdvance(t) / kMeasureScale; };
+                auto advance = [&](const QString& t) {
+                    return big.horizontalAdvance(t) / kMeasureScale;
+                };
                 qsizetype i = 0;
                 double at = run->atTwips >= 0 ? run->atTwips * px : -1;
                 while (i < run->text.size()) {
@@ -193,7 +197,8 @@ FormulaPlacement placeFormula(const Formula& f, double x, double baseline, doubl
 {
     const double px = dpi / 1440.0;
     FormulaPlacement place;
-    const double boxAscent = (f.heightTwips - f.loweredTwips) * px, boxDescent = f.loweredTwips * px;
+    const double boxAscent = (f.heightTwips - f.loweredTwips) * px,
+                 boxDescent = f.loweredTwips * px;
     place.box = QRectF(x, baseline - boxAscent, f.widthTwips * px, f.heightTwips * px);
     if (!f.root)
         return place;

@@ -48,9 +48,9 @@ struct Formula {
 // Where a formula is drawn inside its box: placed at (x, baseline) of its
 // line, centred down the box and scaled down when it would not fit.
 struct FormulaPlacement {
-    QRectF box;    // the formula's box in the text, pixels
-    QRectF ink;    // what the formula covers
-    QPointF base;  // the formula's own base point
+    QRectF box;   // the formula's box in the text, pixels
+    QRectF ink;   // what the formula covers
+    QPointF base; // the formula's own base point
     double scale = 1;
 };
 FormulaPlacement placeFormula(const Formula& formula, double x, double baseline, double dpi = 96.0);
@@ -76,8 +76,8 @@ Document loadDocument(const QString& path);
 // One laid-out piece: a word with its blanks, or a formula.
 struct PlacedPiece {
     const Inline* item = nullptr;
-    QString text;       // for runs
-    double x = 0;       // left edge, pixels from the document's left
+    QString text; // for runs
+    double x = 0; // left edge, pixels from the document's left
     double width = 0;
 };
 

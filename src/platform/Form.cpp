@@ -104,46 +104,49 @@ template <class T> T& Container::keep(std::unique_ptr<T> control)
 CommandButton& Container::addCommandButton(QString name, const QString& caption, TwipsRect place,
                                            int tabIndex)
 {
-    return keep(std::make_unique<CommandButton>(form_.rt_, widget_, std::move(name), caption, place, tabIndex,
-                                  form_.dpi()));
+    return keep(std::make_unique<CommandButton>(form_.rt_, widget_, std::move(name), caption, place,
+                                                tabIndex, form_.dpi()));
 }
 
 Label& Container::addLabel(QString name, const QString& caption, TwipsRect place, QFont font)
 {
     if (font.family().isEmpty())
         font = QApplication::font();
-    return keep(std::make_unique<Label>(widget_, std::move(name), caption, place, font, form_.dpi()));
+    return keep(
+        std::make_unique<Label>(widget_, std::move(name), caption, place, font, form_.dpi()));
 }
 
 TextBox& Container::addTextBox(QString name, const QString& text, TwipsRect place, int tabIndex)
 {
-    return keep(std::make_unique<TextBox>(widget_, std::move(name), text, place, tabIndex, form_.dpi()));
+    return keep(
+        std::make_unique<TextBox>(widget_, std::move(name), text, place, tabIndex, form_.dpi()));
 }
 
 OptionButton& Container::addOptionButton(QString name, const QString& caption, TwipsRect place,
                                          int tabIndex)
 {
-    return keep(std::make_unique<OptionButton>(form_.rt_, widget_, std::move(name), caption, place, tabIndex,
-                                 form_.dpi()));
+    return keep(std::make_unique<OptionButton>(form_.rt_, widget_, std::move(name), caption, place,
+                                               tabIndex, form_.dpi()));
 }
 
 HScrollBar& Container::addHScrollBar(QString name, TwipsRect place, int min, int max, int value,
                                      int step, int tabIndex)
 {
-    return keep(std::make_unique<HScrollBar>(form_.rt_, widget_, std::move(name), place, min, max, value, step,
-                               tabIndex, form_.dpi()));
+    return keep(std::make_unique<HScrollBar>(form_.rt_, widget_, std::move(name), place, min, max,
+                                             value, step, tabIndex, form_.dpi()));
 }
 
 Frame& Container::addFrame(QString name, const QString& caption, TwipsRect place)
 {
-    return keep(std::make_unique<Frame>(form_, widget_, std::move(name), caption, place, form_.dpi()));
+    return keep(
+        std::make_unique<Frame>(form_, widget_, std::move(name), caption, place, form_.dpi()));
 }
 
 DocumentArea& Container::addDocumentArea(QString name, Document document, TwipsRect place,
                                          int tabIndex, bool border, QColor background)
 {
-    return keep(std::make_unique<DocumentArea>(widget_, std::move(name), std::move(document), place, tabIndex,
-                                 border, background, form_.dpi()));
+    return keep(std::make_unique<DocumentArea>(widget_, std::move(name), std::move(document), place,
+                                               tabIndex, border, background, form_.dpi()));
 }
 
 // ---- the window ------------------------------------------------------------
@@ -156,7 +159,8 @@ Form::Form(Runtime& runtime, const QString& caption, int clientWidthTwips, int c
     Container::widget_ = widget_.get();
     widget_->setWindowTitle(caption);
     widget_->setAccessibleName(caption);
-    designSize_ = QSize(twipsToPixels(clientWidthTwips, dpi()), twipsToPixels(clientHeightTwips, dpi()));
+    designSize_ =
+        QSize(twipsToPixels(clientWidthTwips, dpi()), twipsToPixels(clientHeightTwips, dpi()));
     widget_->resize(designSize_);
     surface_ = std::make_unique<Surface>(designSize_, 1.0,
                                          widget_->palette().color(QPalette::Window).rgb(), dpi());
@@ -169,11 +173,26 @@ Form::~Form()
     controls_.clear();
 }
 
-QString Form::Caption() const { return widget_->windowTitle(); }
-QWidget* Form::widget() const { return widget_.get(); }
-double Form::dpi() const { return screenDpi(); }
-Canvas& Form::surface() { return *surface_; }
-const Surface& Form::kept() const { return *surface_; }
+QString Form::Caption() const
+{
+    return widget_->windowTitle();
+}
+QWidget* Form::widget() const
+{
+    return widget_.get();
+}
+double Form::dpi() const
+{
+    return screenDpi();
+}
+Canvas& Form::surface()
+{
+    return *surface_;
+}
+const Surface& Form::kept() const
+{
+    return *surface_;
+}
 
 void Form::setSurfaceDescription(const QString& text)
 {
@@ -191,8 +210,9 @@ void Form::applyTabOrder()
     for (const auto& c : controls_)
         if (c->TabIndex() >= 0 && c->widget()->focusPolicy() != Qt::NoFocus)
             order.push_back(c.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
+    std::stable_sort(order.begin(), order.end(), [](const Control* a, const Control* b) {
+        return a->TabIndex() < b->TabIndex();
+    });
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1]->widget(), order[i]->widget());
     if (!order.empty())
@@ -208,7 +228,8 @@ void Form::Show()
         applyTabOrder();
         const qreal dpr = widget_->devicePixelRatioF();
         if (dpr != surface_->devicePixelRatio())
-            surface_ = std::make_unique<Surface>(widget_->size(), dpr, surface_->background(), dpi());
+            surface_ =
+                std::make_unique<Surface>(widget_->size(), dpr, surface_->background(), dpi());
         if (state_ == WindowState::Maximized)
             widget_->showMaximized();
         else

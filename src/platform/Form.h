@@ -29,11 +29,11 @@ public:
     TextBox& addTextBox(QString name, const QString& text, TwipsRect place, int tabIndex);
     OptionButton& addOptionButton(QString name, const QString& caption, TwipsRect place,
                                   int tabIndex);
-    HScrollBar& addHScrollBar(QString name, TwipsRect place, int min, int max, int value,
-                              int step, int tabIndex);
+    HScrollBar& addHScrollBar(QString name, TwipsRect place, int min, int max, int value, int step,
+                              int tabIndex);
     Frame& addFrame(QString name, const QString& caption, TwipsRect place);
-    DocumentArea& addDocumentArea(QString name, Document document, TwipsRect place,
-                                  int tabIndex, bool border, QColor background);
+    DocumentArea& addDocumentArea(QString name, Document document, TwipsRect place, int tabIndex,
+                                  bool border, QColor background);
 
 protected:
     Container(Form& form, QWidget* widget) : form_(form), widget_(widget) {}
@@ -45,8 +45,8 @@ protected:
 
 class Frame : public Control, public Container {
 public:
-    Frame(Form& form, QWidget* parent, QString name, const QString& caption,
-          const TwipsRect& place, double dpi);
+    Frame(Form& form, QWidget* parent, QString name, const QString& caption, const TwipsRect& place,
+          double dpi);
 
 private:
     Frame(Form& form, QWidget* parent, QString name, QGroupBox* box, const TwipsRect& place,

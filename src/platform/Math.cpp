@@ -28,8 +28,14 @@ NodePtr symbol(const QString& text, Style style)
     return n;
 }
 
-bool isGreek(QChar c) { return c.unicode() >= 0x391 && c.unicode() <= 0x3c9; }
-bool isLatin(QChar c) { return c.isLetter() && c.unicode() < 0x250; }
+bool isGreek(QChar c)
+{
+    return c.unicode() >= 0x391 && c.unicode() <= 0x3c9;
+}
+bool isLatin(QChar c)
+{
+    return c.isLetter() && c.unicode() < 0x250;
+}
 
 // The linear notation: letters are variables, cos/sin/tan function names,
 // "_x" and "^x" put the next atom below or above the one before.
@@ -53,8 +59,8 @@ NodePtr parseLinear(const QString& s)
             for (const char* f : {"cos", "sin", "tan", "sen"})
                 if (s.mid(i, 3) == QLatin1String(f)) {
                     i += 3;
-                    return symbol(QString::fromLatin1(f), f[1] == 'e' ? Style::ItalicFunction
-                                                                      : Style::Function);
+                    return symbol(QString::fromLatin1(f),
+                                  f[1] == 'e' ? Style::ItalicFunction : Style::Function);
                 }
             ++i;
             return symbol(QString(c), Style::Variable);
@@ -119,10 +125,10 @@ constexpr double kSubscriptDrop = 0.22;   // of a subscript's base line
 constexpr double kScriptsTrail = 0.05;    // after the scripts
 constexpr double kLineGap = 0.12;         // between the lines a brace holds
 constexpr double kBraceWidth = 0.55;
-constexpr double kBraceGap = 0.2;         // between a brace and its lines
-constexpr double kBarGap = 0.08;          // between a body and the bar over it
-constexpr double kBarTop = 0.04;          // room over the bar
-constexpr double kBarInset = 0.05;        // the bar starts after the body's left edge
+constexpr double kBraceGap = 0.2;  // between a brace and its lines
+constexpr double kBarGap = 0.08;   // between a body and the bar over it
+constexpr double kBarTop = 0.04;   // room over the bar
+constexpr double kBarInset = 0.05; // the bar starts after the body's left edge
 } // namespace em
 
 // The brace's shape, in its own width.
@@ -132,9 +138,9 @@ constexpr double kBraceCurl = 0.08; // of its height, and at most 0.9 of its wid
 constexpr double kPointsPerInch = 72.0;
 
 struct Layout {
-    double pt;      // base size in points
-    double px;      // pixels per point
-    QPainter* p;    // null when only measuring
+    double pt;   // base size in points
+    double px;   // pixels per point
+    QPainter* p; // null when only measuring
 };
 
 MathBox layout(const Node& n, const Layout& L, QPointF at);
@@ -146,7 +152,8 @@ MathBox measure(const Node& n, const Layout& L)
 
 bool isFunction(const Node& n)
 {
-    return n.kind == Kind::Symbol && (n.style == Style::Function || n.style == Style::ItalicFunction);
+    return n.kind == Kind::Symbol &&
+           (n.style == Style::Function || n.style == Style::ItalicFunction);
 }
 
 // A function name, also one raised to a power ("cos^2").
@@ -193,25 +200,28 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
             p->drawText(at, n.text);
         }
         // Italic letters lean out of their advance: give them a little room.
-        const double extra =
-            n.style == Style::Variable || n.style == Style::ItalicFunction ? size * em::kItalicRoom : 0;
+        const double extra = n.style == Style::Variable || n.style == Style::ItalicFunction
+                                 ? size * em::kItalicRoom
+                                 : 0;
         const QRectF glyphs = fm.tightBoundingRect(n.text);
         return {fm.horizontalAdvance(n.text) + extra, fm.ascent() * em::kStackAscent,
-                fm.descent() * em::kStackDescent,
-                std::max(0.0, -glyphs.top()), std::max(0.0, glyphs.bottom())};
+                fm.descent() * em::kStackDescent, std::max(0.0, -glyphs.top()),
+                std::max(0.0, glyphs.bottom())};
     }
-    case Kind::Row:
-        return layoutRow(n, L, at);
+    case Kind::Row: return layoutRow(n, L, at);
     case Kind::Fraction: {
         const MathBox num = measure(*n.a, L), den = measure(*n.b, L);
         const double gap = size * em::kFractionGap, pad = size * em::kFractionPad;
         const double w = std::max(num.width, den.width) + 2 * pad;
         if (p) {
-            layout(*n.a, L, at + QPointF((w - num.width) / 2, -axis - rule / 2 - gap - num.descent));
+            layout(*n.a, L,
+                   at + QPointF((w - num.width) / 2, -axis - rule / 2 - gap - num.descent));
             layout(*n.b, L, at + QPointF((w - den.width) / 2, -axis + rule / 2 + gap + den.ascent));
-            p->fillRect(QRectF(at.x() + pad / 2, at.y() - axis - rule / 2, w - pad, rule), Qt::black);
+            p->fillRect(QRectF(at.x() + pad / 2, at.y() - axis - rule / 2, w - pad, rule),
+                        Qt::black);
         }
-        const double up = axis + rule / 2 + gap + num.descent, down = -axis + rule / 2 + gap + den.ascent;
+        const double up = axis + rule / 2 + gap + num.descent,
+                     down = -axis + rule / 2 + gap + den.ascent;
         return {w, up + num.ascent, down + den.descent, up + num.inkAscent, down + den.inkDescent};
     }
     case Kind::Scripts: {
@@ -221,8 +231,8 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
         double inkAsc = base.inkAscent, inkDesc = base.inkDescent;
         if (n.b) {
             const MathBox sup = measure(*n.b, small);
-            const double raise =
-                std::max(base.ascent - sup.ascent * em::kSuperscriptSink, size * em::kSuperscriptRise);
+            const double raise = std::max(base.ascent - sup.ascent * em::kSuperscriptSink,
+                                          size * em::kSuperscriptRise);
             if (p)
                 layout(*n.b, small, at + QPointF(base.width, -raise));
             w = std::max(w, sup.width);
@@ -255,7 +265,8 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
         if (p) {
             // A left curly brace from the top of the first line to the foot
             // of the last, its point at the middle.
-            const double x0 = at.x() + braceWidth * kBraceEnds, xm = at.x() + braceWidth * kBraceStem;
+            const double x0 = at.x() + braceWidth * kBraceEnds,
+                         xm = at.x() + braceWidth * kBraceStem;
             const double xt = at.x() + braceWidth * kBraceTip;
             const double y0 = at.y() + top, y1 = y0 + h, ym = (y0 + y1) / 2;
             const double q = std::min(h * kBraceCurl, braceWidth * 0.9);
@@ -289,7 +300,8 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
             p->fillRect(QRectF(at.x() + size * em::kBarInset, at.y() - rise - rule,
                                body.width - size * em::kBarInset, rule),
                         Qt::black);
-        return {body.width, rise + rule + size * em::kBarTop, body.descent, rise + rule, body.inkDescent};
+        return {body.width, rise + rule + size * em::kBarTop, body.descent, rise + rule,
+                body.inkDescent};
     }
     }
     return {};

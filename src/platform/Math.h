@@ -20,11 +20,11 @@ struct MathNode {
 
     Kind kind = Kind::Row;
     Style style = Style::Upright;
-    QString text;                                  // Symbol
-    std::vector<std::shared_ptr<MathNode>> items;  // Row items, Brace lines
-    std::shared_ptr<MathNode> a;                   // numerator, base, barred body
-    std::shared_ptr<MathNode> b;                   // denominator, superscript
-    std::shared_ptr<MathNode> c;                   // subscript
+    QString text;                                 // Symbol
+    std::vector<std::shared_ptr<MathNode>> items; // Row items, Brace lines
+    std::shared_ptr<MathNode> a;                  // numerator, base, barred body
+    std::shared_ptr<MathNode> b;                  // denominator, superscript
+    std::shared_ptr<MathNode> c;                  // subscript
 };
 
 // A formula written as JSON: a string is a row in a linear notation

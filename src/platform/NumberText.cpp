@@ -69,7 +69,10 @@ int takeDigits(const QString& s, qsizetype& pos, char32_t zero, std::string& out
     return n;
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 double parseCanonical(const std::string& canonical)
 {
@@ -101,7 +104,8 @@ std::optional<double> textToNumber(const QString& text, const QLocale& locale)
     }
     if (digits == 0)
         return std::nullopt;
-    if (pos < s.size() && (s[pos] == u'e' || s[pos] == u'E' || s.mid(pos).startsWith(locale.exponential()))) {
+    if (pos < s.size() &&
+        (s[pos] == u'e' || s[pos] == u'E' || s.mid(pos).startsWith(locale.exponential()))) {
         pos += (s[pos] == u'e' || s[pos] == u'E') ? 1 : locale.exponential().size();
         canonical += 'e';
         takeSign(s, pos, locale, canonical);

@@ -82,8 +82,7 @@ Surface::Surface(QSize logicalSize, qreal devicePixelRatio, QRgb background, dou
     : Canvas(logicalSize, dpi, dpi),
       image_(makeImage(deviceSize(logicalSize, devicePixelRatio > 0 ? devicePixelRatio : 1.0),
                        devicePixelRatio > 0 ? devicePixelRatio : 1.0, background)),
-      dpr_(devicePixelRatio > 0 ? devicePixelRatio : 1.0),
-      background_(background)
+      dpr_(devicePixelRatio > 0 ? devicePixelRatio : 1.0), background_(background)
 {
 }
 

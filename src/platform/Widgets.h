@@ -78,9 +78,8 @@ protected:
                            palette(), isEnabled(), text(), QPalette::WindowText);
         }
         if (hasFocus()) {
-            const QRect caption = fontMetrics().boundingRect(captionRect(), Qt::AlignLeft |
-                                                             Qt::AlignVCenter | Qt::TextWordWrap,
-                                                             text());
+            const QRect caption = fontMetrics().boundingRect(
+                captionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
             paintFocusFrame(this, caption.adjusted(-1, -2, 3, 2) & rect());
         }
     }
@@ -95,7 +94,8 @@ public:
     {
         // The field held none before, so a break came with the text just
         // inserted, which ends at the cursor: drop the rest of that text.
-        static const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{85}]"));
+        static const QRegularExpression lineBreak(
+            QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{85}]"));
         const qsizetype at = text.indexOf(lineBreak);
         if (at >= 0) {
             const qsizetype end = std::max<qsizetype>(cursor, at + 1);

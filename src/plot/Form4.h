@@ -11,11 +11,11 @@
 // What the plot window reads from the other windows at each activation; the
 // program wires it to their shared values and controls.
 struct PlotInputs {
-    std::function<forms::Variant()> Incr;                     // the calibrated ratio
+    std::function<forms::Variant()> Incr;                      // the calibrated ratio
     std::function<std::array<forms::Variant, 5>()> parameters; // PQ, PM, PP, AA, AB
-    std::int16_t* Miocolor = nullptr;                         // the colour index
-    Plot::FigureReader figure;                                // read at every traced angle
-    forms::Handler showParameters;                            // RIPRENDI and its like
+    std::int16_t* Miocolor = nullptr;                          // the colour index
+    Plot::FigureReader figure;                                 // read at every traced angle
+    forms::Handler showParameters;                             // RIPRENDI and its like
 };
 
 // The plot window: the axonometric frame and the cylinder, one figure over

@@ -1,7 +1,18 @@
-# Helpers for driving the real program from outside.
+# Helpers for driving the real program from outside. Nothing here sleeps for
+# a fixed time: every step waits for the condition it needs, with a timeout.
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Runs the command until it succeeds, at most TIMEOUT seconds (20).
+wait_until() {
+  local what=$1; shift
+  local deadline=$(( $(date +%s%N) + ${TIMEOUT:-20} * 1000000000 ))
+  until "$@" >/dev/null 2>&1; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || fail "timed out waiting: $what"
+    sleep 0.02
+  done
+}
 
 # Window id of the visible window with exactly this title.
 window() {
@@ -12,92 +23,105 @@ window() {
   return 1
 }
 
-wait_window() {
-  for _ in $(seq 100); do window "$1" >/dev/null && { window "$1"; return 0; }; sleep 0.1; done
-  fail "window '$1' did not appear"
-}
-
-wait_gone() {
-  for _ in $(seq 100); do window "$1" >/dev/null || return 0; sleep 0.1; done
-  fail "window '$1' did not go away"
-}
+wait_window() { wait_until "window '$1' to appear" window "$1"; window "$1"; }
+wait_gone() { ! window "$1" >/dev/null || wait_until "window '$1' to go" not window "$1"; }
+not() { ! "$@"; }
 
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+is_active() { [ "$(active_name)" = "$1" ]; }
+wait_active() { wait_until "'$1' to be the active window (active: '$(active_name)')" is_active "$1"; }
 
-wait_active() {
-  for _ in $(seq 200); do [ "$(active_name)" = "$1" ] && return 0; sleep 0.1; done
-  fail "'$1' is not the active window (active: '$(active_name)')"
+client_size() { xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'; }
+is_maximized() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+
+# The program places its controls in twips at the screen's resolution; the
+# title window's width (11670 twips) tells that resolution. Sets DPI.
+DPI=""
+measure_dpi() {
+  local w
+  w=$(client_size "$1" | cut -dx -f1)
+  DPI=$(( (w * 1440 + 5835) / 11670 ))
 }
+px() { echo $(( ($1 * ${DPI:?measure_dpi first} + 720) / 1440 )); }
 
 # Clicks the middle of a control given in twips from the client area's corner.
 click_twips() {
   local w=$1 left=$2 top=$3 width=$4 height=$5
-  xdotool mousemove --window "$w" $(( (left + width / 2) / 15 )) $(( (top + height / 2) / 15 )) click 1
-  sleep 0.3
+  xdotool mousemove --window "$w" "$(px $((left + width / 2)))" "$(px $((top + height / 2)))" click 1
 }
 
-client_size() { xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'; }
-
-is_maximized() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+shot() { import -window "$1" png:- 2>/dev/null; }
 
 # How many pixels of the window have this colour (#rrggbb).
 colour_count() {
-  import -window "$1" png:- 2>/dev/null | convert - -format %c histogram:info:- |
+  shot "$1" | convert - -format %c histogram:info:- |
     awk -v c="$2" 'toupper($0) ~ toupper(c) { sub(":", "", $1); n += $1 } END { print n + 0 }'
 }
+colour_at_least() { [ "$(colour_count "$1" "$2")" -ge "$3" ]; }
 
-start_app() {
-  "$APP" >"${TMPDIR:-/tmp}/cilindro-e2e.log" 2>&1 &
-  APP_PID=$!
-}
+# Crop geometry of a rectangle given in twips: left top width height.
+crop_twips() { echo "$(px "$3")x$(px "$4")+$(px "$1")+$(px "$2")"; }
 
-wait_exit() {
-  for _ in $(seq 100); do
-    if ! kill -0 "$APP_PID" 2>/dev/null; then
-      wait "$APP_PID"; return $?
-    fi
-    sleep 0.1
-  done
-  fail "the program did not end"
-}
-
-# Same, inside a rectangle given in twips: left top width height.
 region_colour_count() {
-  local w=$1 left=$2 top=$3 width=$4 height=$5 c=$6
-  import -window "$w" png:- 2>/dev/null |
-    convert - -crop "$((width / 15))x$((height / 15))+$((left / 15))+$((top / 15))" +repage \
+  local w=$1 c=$6
+  shot "$w" | convert - -crop "$(crop_twips "$2" "$3" "$4" "$5")" +repage \
       -format %c histogram:info:- |
     awk -v c="$c" 'toupper($0) ~ toupper(c) { sub(":", "", $1); n += $1 } END { print n + 0 }'
 }
+region_colour_at_least() { [ "$(region_colour_count "$1" "$2" "$3" "$4" "$5" "$6")" -ge "$7" ]; }
 
-# Up to the parameter window, calibrated.
-to_parameters() {
-  start_app
-  local f1 f2
-  f1=$(wait_window Form1)
-  click_twips "$f1" 4440 7320 2895 855
-  f2=$(wait_window Form2)
-  wait_active Form2
-  sleep 0.4
-  xdotool key Right
-  sleep 0.2
-  click_twips "$f2" 3120 2880 1575 615
-  wait_window Form3 >/dev/null
-  wait_active Form3
-  sleep 0.4
+# Dark pixels (under half grey) inside a rectangle in twips.
+region_dark_count() {
+  local w=$1
+  shot "$w" | convert - -crop "$(crop_twips "$2" "$3" "$4" "$5")" +repage \
+      -colorspace gray -threshold 50% -format %c histogram:info:- |
+    awk '/#000000|gray\(0\)/ { sub(":", "", $1); n += $1 } END { print n + 0 }'
 }
 
 # Colour of one pixel of the window, as #RRGGBB.
 pixel_at() {
-  import -window "$1" png:- 2>/dev/null | convert - -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+  shot "$1" | convert - -crop "1x1+$2+$3" +repage -depth 8 txt:- |
     grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
 }
 
-# Dark pixels (under half grey) inside a rectangle in twips.
-region_dark_count() {
-  local w=$1 left=$2 top=$3 width=$4 height=$5
-  import -window "$w" png:- 2>/dev/null |
-    convert - -crop "$((width / 15))x$((height / 15))+$((left / 15))+$((top / 15))" +repage \
-      -colorspace gray -threshold 50% -format %c histogram:info:- |
-    awk '/#000000|gray\(0\)/ { sub(":", "", $1); n += $1 } END { print n + 0 }'
+image_differs() { [ "$(shot "$1" | md5sum)" != "$2" ]; }
+
+start_app() {
+  "$APP" "$@" >"$TMPDIR/cilindro-e2e.log" 2>&1 &
+  APP_PID=$!
+}
+
+# The title window, shown and active; sets F1 and DPI.
+wait_form1() {
+  F1=$(wait_window Form1)
+  wait_active Form1
+  measure_dpi "$F1"
+}
+
+# A calibration window whose activation has drawn its figure.
+wait_calibration() {
+  F2=$(wait_window Form2)
+  wait_active Form2
+  wait_until "the calibration figure" colour_at_least "$F2" '#800000' 1000
+}
+
+exited() { ! kill -0 "$APP_PID" 2>/dev/null; }
+wait_exit() {
+  wait_until "the program to end" exited
+  wait "$APP_PID"
+}
+
+# Up to the parameter window, calibrated one step to the right.
+to_parameters() {
+  start_app
+  wait_form1
+  click_twips "$F1" 4440 7320 2895 855          # AVANTI
+  wait_calibration
+  local before
+  before=$(shot "$F2" | md5sum)
+  xdotool key Right
+  wait_until "the calibration step" image_differs "$F2" "$before"
+  click_twips "$F2" 3120 2880 1575 615          # OK - continua
+  F3=$(wait_window Form3)
+  wait_active Form3
 }

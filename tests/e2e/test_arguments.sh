@@ -3,11 +3,8 @@
 # opens no listening socket and keeps its captions.
 source "$(dirname "$0")/lib.sh"
 
-"$APP" -platform vnc -stylesheet /nonexistent -qwindowtitle X -plugin evdevkeyboard \
-  >"${TMPDIR:-/tmp}/cilindro-e2e.log" 2>&1 &
-APP_PID=$!
-f1=$(wait_window Form1)
-wait_active Form1
+start_app -platform vnc -stylesheet /nonexistent -qwindowtitle X -plugin evdevkeyboard
+wait_form1
 ! window X >/dev/null || fail "the caption was changed"
 
 # Sockets of the program that listen, by inode in the kernel's tables.
@@ -17,11 +14,10 @@ for fd in /proc/"$APP_PID"/fd/*; do
   [ -n "$inode" ] || continue
   ! grep -qx "$inode" <<<"$listening" || fail "a listening socket is open (inode $inode)"
 done
-grep -q "stylesheet" "${TMPDIR:-/tmp}/cilindro-e2e.log" && fail "a style sheet was looked for"
+! grep -q "stylesheet" "$TMPDIR/cilindro-e2e.log" || fail "a style sheet was looked for"
 
-click_twips "$f1" 4440 7320 2895 855         # AVANTI: the program works as ever
-wait_window Form2 >/dev/null
-wait_active Form2
-click_twips "$(window Form2)" 360 4080 1695 615   # ESCI
+click_twips "$F1" 4440 7320 2895 855           # AVANTI: the program works as ever
+wait_calibration
+click_twips "$F2" 360 4080 1695 615            # ESCI
 wait_exit || fail "exit status $?"
 echo "arguments: ok"

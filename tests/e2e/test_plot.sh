@@ -3,25 +3,22 @@
 source "$(dirname "$0")/lib.sh"
 
 to_parameters                                  # one step right: Value 2, Incr 0.55
-f3=$(window Form3)
-click_twips "$f3" $((5160 + 120)) $((1440 + 360)) 1095 495   # Ellisse
-click_twips "$f3" 9000 4560 1935 735                         # AVANTI
+click_twips "$F3" $((5160 + 120)) $((1440 + 360)) 1095 495   # Ellisse
+click_twips "$F3" 9000 4560 1935 735                         # AVANTI
 f4=$(wait_window Form4)
 wait_active Form4
-sleep 0.8
+wait_until "the figure in colour 1" colour_at_least "$f4" '#000080' 100
 read -r w h < <(client_size "$f4" | tr x ' ')
 # Layer 0, angle 0: (88.7868, 55 + 21.2132) in a 200 x 110 scale.
 px=$(awk -v w="$w" 'BEGIN { printf "%d", 88.7868 * w / 200 }')
 py=$(awk -v h="$h" 'BEGIN { printf "%d", 76.2132 * h / 110 }')
 [ "$(pixel_at "$f4" "$px" "$py")" = "#000000" ] || fail "no rim at $px,$py: $(pixel_at "$f4" "$px" "$py")"
-[ "$(colour_count "$f4" '#000080')" -gt 100 ] || fail "no colour 1"
 
 click_twips "$f4" 960 720 1695 615             # RIPRENDI
 wait_active Form3
-click_twips "$f3" 9000 4560 1935 735           # AVANTI
+click_twips "$F3" 9000 4560 1935 735           # AVANTI
 wait_active Form4
-sleep 0.8
-[ "$(colour_count "$f4" '#008000')" -gt 100 ] || fail "no colour 2"
+wait_until "the figure in colour 2" colour_at_least "$f4" '#008000' 100
 [ "$(pixel_at "$f4" "$px" "$py")" = "#000000" ] || fail "rim lost"
 click_twips "$f4" 960 1800 1695 615            # ESCI
 wait_exit || fail "exit status $?"

@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
-# Runs one end-to-end script against the real program on a private X server
-# with a window manager: with-x.sh SCRIPT PROGRAM
+# Runs one end-to-end script against the real program on an X server of its
+# own, with a window manager: with-x.sh SCRIPT PROGRAM
 set -euo pipefail
 script="$1"
 export APP="$2"
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-export DISPLAY="$display"
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wm=""
+TMPDIR="$(mktemp -d)"
+export TMPDIR
+xvfb="" wm=""
 cleanup() {
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  rm -rf "$TMPDIR"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The server picks a free display itself and writes its number when ready,
+# so runs side by side never meet on one server.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$TMPDIR/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 500); do
+  grep -q '^[0-9]\+$' "$TMPDIR/display" 2>/dev/null && break
+  kill -0 "$xvfb" 2>/dev/null || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+  sleep 0.02
+done
+DISPLAY=":$(cat "$TMPDIR/display")"
+export DISPLAY
+# A mark on our own server: at the end it must still be there.
+token="cilindro-$$-$RANDOM"
+xprop -root -f _CILINDRO_E2E 8s -set _CILINDRO_E2E "$token"
 openbox >/dev/null 2>&1 &
 wm=$!
-sleep 0.5
-export XDG_RUNTIME_DIR="$(mktemp -d)"
+for _ in $(seq 500); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.02
+done
+export XDG_RUNTIME_DIR="$TMPDIR"
 unset QT_QPA_PLATFORM
-bash "$script"
+if ! bash "$script"; then
+  echo "--- the program's output:" >&2
+  cat "$TMPDIR/cilindro-e2e.log" >&2 2>/dev/null || true
+  exit 1
+fi
+xprop -root _CILINDRO_E2E | grep -q "\"$token\"" ||
+  { echo "FAIL: the X server $DISPLAY is not the one this run started" >&2; exit 1; }
