@@ -34,14 +34,14 @@ struct ProgramFixture {
     }
     void toCalibration()
     {
-        p.form1.Command1.Click();
-        QTRY_COMPARE(p.form2.activations(), 1);
+        p.form1().Command1.Click();
+        QTRY_COMPARE(p.form2().activations(), 1);
     }
     void toParameters(int barValue)
     {
         toCalibration();
-        p.form2.HScroll1.setValue(barValue);
-        p.form2.Command1.Click();
-        QTRY_COMPARE(p.form3.activations(), 1);
+        p.form2().HScroll1.setValue(barValue);
+        p.form2().Command1.Click();
+        QTRY_COMPARE(p.form3().activations(), 1);
     }
 };

@@ -15,7 +15,7 @@
 namespace {
 
 struct Fixture : ProgramFixture {
-    Form2& f2 = p.form2;
+    Form2& f2 = p.form2();
     Fixture() { toCalibration(); }
 };
 
@@ -87,12 +87,12 @@ void TestCalibration::onOpening()
     QVERIFY(countColour(f.f2.kept().image(), kDarkRed) > 1000);
     f.f2.Command1.Click();
     QCOMPARE(f.messages, QStringList{QStringLiteral("Impostare la risoluzione SCHERMO")});
-    QVERIFY(!f.p.form3.Shown());
+    QVERIFY(!f.p.form3().Shown());
     QTest::mouseClick(f.f2.Command2.widget(), Qt::LeftButton); // the panel has no handler
     QCOMPARE(f.messages.size(), 1);
     f.f2.HScroll1.setValue(2);
     f.f2.Command1.Click();
-    QTRY_COMPARE(f.p.form3.activations(), 1);
+    QTRY_COMPARE(f.p.form3().activations(), 1);
 }
 
 void TestCalibration::barRange_data()
@@ -217,7 +217,7 @@ void TestCalibration::returnResetsIncr()
     Fixture f;
     f.f2.HScroll1.setValue(10);
     f.f2.Command1.Click();
-    QTRY_COMPARE(f.p.form3.activations(), 1);
+    QTRY_COMPARE(f.p.form3().activations(), 1);
     f.f2.Show();
     QTRY_COMPARE(f.f2.activations(), 2);
     QCOMPARE(f.f2.Incr.number(), 0.51);

@@ -101,10 +101,10 @@ void TestLook::controlsHideTheDrawing()
     QFETCH(int, window);
     ProgramFixture f;
     f.toParameters(3);
-    QTest::mouseClick(f.p.form3.Option1.widget(), Qt::LeftButton);
-    f.p.form3.Command2.Click();
-    QTRY_COMPARE(f.p.form4.activations(), 1);
-    forms::Form& form = window == 2 ? static_cast<forms::Form&>(f.p.form2) : f.p.form4;
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
+    f.p.form3().Command2.Click();
+    QTRY_COMPARE(f.p.form4().activations(), 1);
+    forms::Form& form = window == 2 ? static_cast<forms::Form&>(f.p.form2()) : f.p.form4();
     // A drawing that covers every pixel of the window.
     forms::Canvas& c = form.surface();
     c.setScaleMode(forms::Canvas::Pixels);
@@ -129,9 +129,9 @@ void TestLook::calibrationLabelOverTheFigure()
     ProgramFixture f;
     f.toCalibration();
     // The vertical axis and the top of the figure run beneath the label.
-    const QRect label = f.p.form2.Label1.widget()->geometry();
-    QVERIFY(countColour(f.p.form2.kept().image().copy(label), 0) > 0);
-    const QImage shot = grabOf(f.p.form2.widget()).copy(label);
+    const QRect label = f.p.form2().Label1.widget()->geometry();
+    QVERIFY(countColour(f.p.form2().kept().image().copy(label), 0) > 0);
+    const QImage shot = grabOf(f.p.form2().widget()).copy(label);
     QCOMPARE(countColour(shot, 0), 0);
     QCOMPARE(countColour(shot, forms::QBColor(4)), 0);
     QVERIFY(inkContrast(shot) > 3); // and the red caption is there
@@ -141,13 +141,13 @@ void TestLook::focusShows()
 {
     ProgramFixture f;
     f.toParameters(3);
-    QTest::mouseClick(f.p.form3.Option2.widget(), Qt::LeftButton);
-    f.p.form3.Command2.Click();
-    QTRY_COMPARE(f.p.form4.activations(), 1);
+    QTest::mouseClick(f.p.form3().Option2.widget(), Qt::LeftButton);
+    f.p.form3().Command2.Click();
+    QTRY_COMPARE(f.p.form4().activations(), 1);
     int checked = 0;
     for (forms::Form* form :
-         {static_cast<forms::Form*>(&f.p.form4), static_cast<forms::Form*>(&f.p.form3),
-          static_cast<forms::Form*>(&f.p.form2)}) {
+         {static_cast<forms::Form*>(&f.p.form4()), static_cast<forms::Form*>(&f.p.form3()),
+          static_cast<forms::Form*>(&f.p.form2())}) {
         form->Show();
         QTRY_VERIFY(form->widget()->isActiveWindow());
         const std::vector<QWidget*> controls = focusable(*form);
@@ -171,7 +171,8 @@ void TestLook::optionCaptionsLeftMarksRight()
     ProgramFixture f;
     f.toParameters(3);
     int firstLeft = -1;
-    for (forms::OptionButton* o : {&f.p.form3.Option1, &f.p.form3.Option2, &f.p.form3.Option3}) {
+    for (forms::OptionButton* o :
+         {&f.p.form3().Option1, &f.p.form3().Option2, &f.p.form3().Option3}) {
         const QImage img = grabOf(o->widget());
         const QRgb background = img.pixel(img.width() / 2, 0);
         int left = img.width(), right = -1;
@@ -195,30 +196,30 @@ void TestLook::lightOnADarkDesktop()
     QApplication::setPalette(darkPalette());
     {
         ProgramFixture f;
-        QTRY_VERIFY(f.p.form1.widget()->isActiveWindow());
-        QVERIFY(inkContrast(grabOf(f.p.form1.OLE1.widget())) >= 4.5);
-        QVERIFY(inkContrast(grabOf(f.p.form1.Command1.widget())) >= 4.5);
+        QTRY_VERIFY(f.p.form1().widget()->isActiveWindow());
+        QVERIFY(inkContrast(grabOf(f.p.form1().OLE1.widget())) >= 4.5);
+        QVERIFY(inkContrast(grabOf(f.p.form1().Command1.widget())) >= 4.5);
         f.toParameters(3);
-        QTest::mouseClick(f.p.form3.Option1.widget(), Qt::LeftButton);
-        for (forms::TextBox* field : {&f.p.form3.Text1, &f.p.form3.Text2, &f.p.form3.Text3,
-                                      &f.p.form3.Text6, &f.p.form3.Text7}) {
+        QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
+        for (forms::TextBox* field : {&f.p.form3().Text1, &f.p.form3().Text2, &f.p.form3().Text3,
+                                      &f.p.form3().Text6, &f.p.form3().Text7}) {
             QCOMPARE(field->BackColor(), QColor(Qt::white));
             QVERIFY2(inkContrast(grabOf(field->widget())) >= 4.5, qPrintable(field->Name()));
         }
-        QVERIFY(inkContrast(grabOf(f.p.form3.Label2.widget())) >= 4.5);
-        QVERIFY(inkContrast(grabOf(f.p.form3.OLE1.widget())) >= 4.5);
-        f.p.form3.Command2.Click();
-        QTRY_COMPARE(f.p.form4.activations(), 1);
+        QVERIFY(inkContrast(grabOf(f.p.form3().Label2.widget())) >= 4.5);
+        QVERIFY(inkContrast(grabOf(f.p.form3().OLE1.widget())) >= 4.5);
+        f.p.form3().Command2.Click();
+        QTRY_COMPARE(f.p.form4().activations(), 1);
         // The rims and colour 1 on the plot's background, as on a light desktop.
-        const QImage plot = grabOf(f.p.form4.widget());
-        const QRgb background = f.p.form4.kept().background();
+        const QImage plot = grabOf(f.p.form4().widget());
+        const QRgb background = f.p.form4().kept().background();
         QVERIFY(luminance(background) > 0.7);
         QVERIFY(countColour(plot, 0) > 100);
         QVERIFY(countColour(plot, forms::QBColor(1)) > 100);
         QVERIFY(contrast(forms::QBColor(1), background) >= 4.5);
         // Qt's own menus follow the same look.
         std::unique_ptr<QMenu> menu(
-            static_cast<QLineEdit*>(f.p.form3.Text1.widget())->createStandardContextMenu());
+            static_cast<QLineEdit*>(f.p.form3().Text1.widget())->createStandardContextMenu());
         QVERIFY(luminance(menu->palette().color(QPalette::Window).rgb()) > 0.7);
         QVERIFY(contrast(menu->palette().color(QPalette::WindowText).rgb(),
                          menu->palette().color(QPalette::Window).rgb()) >= 4.5);

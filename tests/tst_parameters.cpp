@@ -14,7 +14,7 @@ const QColor kWhite(255, 255, 255);
 
 // The real windows up to the parameter window, with messages observed.
 struct Fixture : ProgramFixture {
-    Form3& f3 = p.form3;
+    Form3& f3 = p.form3();
 
     Fixture() { toParameters(12); }
     void type(forms::TextBox& field, const QString& text)
@@ -108,7 +108,7 @@ void TestParameters::startValuesWithoutFigure()
     QCOMPARE(num(f.f3.AA), 45.0);
     QCOMPARE(num(f.f3.AB), 45.0);
     drainEvents();
-    QVERIFY(!f.p.form4.Shown());
+    QVERIFY(!f.p.form4().Shown());
 }
 
 void TestParameters::emptyFirstField()
@@ -122,7 +122,7 @@ void TestParameters::emptyFirstField()
     QCOMPARE(f.f3.Text1.BackColor(), kRed);
     QVERIFY(f.f3.PQ.isInvalidMarker());
     QVERIFY(f.f3.PM.isUnset()); // no other field was read
-    QVERIFY(!f.p.form4.Shown());
+    QVERIFY(!f.p.form4().Shown());
 }
 
 void TestParameters::stopsAtTheFirstRefusedField()
@@ -130,10 +130,10 @@ void TestParameters::stopsAtTheFirstRefusedField()
     Fixture f;
     f.choose(f.f3.Option1);
     f.avanti(); // all five hold numbers, the plot opens
-    QTRY_COMPARE(f.p.form4.activations(), 1);
-    QTest::mouseClick(f.p.form4.Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(f.p.form4().activations(), 1);
+    QTest::mouseClick(f.p.form4().Command1.widget(), Qt::LeftButton);
     QTRY_COMPARE(f.f3.activations(), 2);
-    const QImage plot = f.p.form4.kept().image();
+    const QImage plot = f.p.form4().kept().image();
 
     f.type(f.f3.Text1, QStringLiteral("7"));
     f.type(f.f3.Text3, QStringLiteral("abc"));
@@ -150,9 +150,9 @@ void TestParameters::stopsAtTheFirstRefusedField()
     QCOMPARE(num(f.f3.AA), 45.0);
     QCOMPARE(num(f.f3.AB), 45.0);
     drainEvents();
-    QVERIFY(!f.p.form4.activationPending());
-    QCOMPARE(f.p.form4.activations(), 1);
-    QCOMPARE(f.p.form4.kept().image(), plot);
+    QVERIFY(!f.p.form4().activationPending());
+    QCOMPARE(f.p.form4().activations(), 1);
+    QCOMPARE(f.p.form4().kept().image(), plot);
 }
 
 void TestParameters::acceptedTexts_data()
@@ -178,7 +178,7 @@ void TestParameters::acceptedTexts()
     QVERIFY(f.messages.isEmpty());
     for (const forms::Variant* v : {&f.f3.PQ, &f.f3.PM, &f.f3.PP, &f.f3.AA, &f.f3.AB})
         QCOMPARE(num(*v), value);
-    QTRY_COMPARE(f.p.form4.activations(), 1);
+    QTRY_COMPARE(f.p.form4().activations(), 1);
 }
 
 void TestParameters::italianDecimalComma()
@@ -202,7 +202,7 @@ void TestParameters::digitsOfTheLocale()
     const QLocale saved;
     QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
     Fixture f;
-    QCOMPARE(f.p.form2.Text1.Text(), QStringLiteral("\u0660\u066b\u0667\u0665")); // 0.75
+    QCOMPARE(f.p.form2().Text1.Text(), QStringLiteral("\u0660\u066b\u0667\u0665")); // 0.75
     f.choose(f.f3.Option1);
     f.typeAny(f.f3.Text1, QStringLiteral("\u0663\u0660"));             // 30
     f.typeAny(f.f3.Text2, QStringLiteral("\u0661\u0665\u066b\u0665")); // 15.5
@@ -211,7 +211,7 @@ void TestParameters::digitsOfTheLocale()
     QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'|')));
     QCOMPARE(num(f.f3.PQ), 30.0);
     QCOMPARE(num(f.f3.PM), 15.5);
-    QTRY_COMPARE(f.p.form4.activations(), 1);
+    QTRY_COMPARE(f.p.form4().activations(), 1);
 }
 
 void TestParameters::pastedTexts_data()
@@ -283,8 +283,8 @@ void TestParameters::redStaysUntilActivation()
     QCOMPARE(f.f3.Text1.BackColor(), kRed); // corrected, still red
     QCOMPARE(f.f3.Text6.BackColor(), kRed);
     // Another of the program's windows, then back: the activation whitens.
-    f.p.form2.Show();
-    QTRY_VERIFY(f.p.form2.activations() >= 2);
+    f.p.form2().Show();
+    QTRY_VERIFY(f.p.form2().activations() >= 2);
     f.f3.Show();
     QTRY_COMPARE(f.f3.activations(), 2);
     for (forms::TextBox* field : {&f.f3.Text1, &f.f3.Text2, &f.f3.Text3, &f.f3.Text6, &f.f3.Text7})
@@ -312,7 +312,7 @@ void TestParameters::colourIndexBroughtIntoRange()
     f.choose(f.f3.Option1);
     f.f3.Miocolor = std::int16_t(before);
     f.avanti();
-    QTRY_COMPARE(f.p.form4.activations(), 1);
+    QTRY_COMPARE(f.p.form4().activations(), 1);
     QCOMPARE(int(f.f3.Miocolor), drawnWith);
 }
 

@@ -9,15 +9,16 @@ struct Flow : ProgramFixture {
     Flow() { toParameters(11); } // Incr 0.73
     void avanti()
     {
-        const int before = p.form4.activations();
-        QTest::mouseClick(p.form3.Command2.widget(), Qt::LeftButton);
-        QTRY_COMPARE(p.form4.activations(), before + 1);
+        const int before = p.form4().activations();
+        QTest::mouseClick(p.form3().Command2.widget(), Qt::LeftButton);
+        QTRY_COMPARE(p.form4().activations(), before + 1);
     }
     void riprendi(bool clear = false)
     {
-        const int before = p.form3.activations();
-        QTest::mouseClick((clear ? p.form4.Command2 : p.form4.Command1).widget(), Qt::LeftButton);
-        QTRY_COMPARE(p.form3.activations(), before + 1);
+        const int before = p.form3().activations();
+        QTest::mouseClick((clear ? p.form4().Command2 : p.form4().Command1).widget(),
+                          Qt::LeftButton);
+        QTRY_COMPARE(p.form3().activations(), before + 1);
     }
 };
 
@@ -36,11 +37,11 @@ private slots:
 void TestPlotWindow::tenFiguresThroughAvanti()
 {
     Flow f;
-    QTest::mouseClick(f.p.form3.Option1.widget(), Qt::LeftButton);
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
     QList<int> used;
     for (int i = 0; i < 10; ++i) {
         f.avanti();
-        used << f.p.form3.Miocolor;
+        used << f.p.form3().Miocolor;
         f.riprendi();
     }
     QCOMPARE(used, (QList<int>{1, 2, 3, 4, 5, 6, 7, 1, 2, 3}));
@@ -49,31 +50,31 @@ void TestPlotWindow::tenFiguresThroughAvanti()
 void TestPlotWindow::invalidParameterDrawsNothing()
 {
     Flow f;
-    QTest::mouseClick(f.p.form3.Option2.widget(), Qt::LeftButton);
+    QTest::mouseClick(f.p.form3().Option2.widget(), Qt::LeftButton);
     f.avanti();
     f.riprendi();
-    const QImage before = f.p.form4.kept().image();
-    const auto colour = f.p.form3.Miocolor;
-    f.p.form3.Text3.setText(QStringLiteral("abc"));
-    QTest::mouseClick(f.p.form3.Command2.widget(), Qt::LeftButton);
-    QVERIFY(f.p.form3.PP.isInvalidMarker());
+    const QImage before = f.p.form4().kept().image();
+    const auto colour = f.p.form3().Miocolor;
+    f.p.form3().Text3.setText(QStringLiteral("abc"));
+    QTest::mouseClick(f.p.form3().Command2.widget(), Qt::LeftButton);
+    QVERIFY(f.p.form3().PP.isInvalidMarker());
     // The user brings the plot window to the front directly.
-    f.p.form4.Show();
-    QTRY_COMPARE(f.p.form4.activations(), 2);
-    QCOMPARE(f.p.form3.Miocolor, colour);
-    QCOMPARE(f.p.form4.kept().image(), before);
+    f.p.form4().Show();
+    QTRY_COMPARE(f.p.form4().activations(), 2);
+    QCOMPARE(f.p.form3().Miocolor, colour);
+    QCOMPARE(f.p.form4().kept().image(), before);
 }
 
 void TestPlotWindow::secondActivationOverlaysAndClearing()
 {
     Flow f;
-    QTest::mouseClick(f.p.form3.Option1.widget(), Qt::LeftButton);
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
     f.avanti();
-    const QImage first = f.p.form4.kept().image();
+    const QImage first = f.p.form4().kept().image();
     QVERIFY(countColour(first, forms::QBColor(1)) > 100);
     f.riprendi();
     f.avanti();
-    const QImage second = f.p.form4.kept().image();
+    const QImage second = f.p.form4().kept().image();
     // The same figure in the next colour lies over the first, rims and frame
     // at the same pixels.
     QCOMPARE(countColour(second, forms::QBColor(1)), 0);
@@ -81,11 +82,11 @@ void TestPlotWindow::secondActivationOverlaysAndClearing()
     QCOMPARE(countColour(second, 0), countColour(first, 0));
 
     f.riprendi(true); // Cancella e riprendi
-    const QImage cleared = f.p.form4.kept().image();
-    QCOMPARE(countColour(cleared, f.p.form4.kept().background()),
+    const QImage cleared = f.p.form4().kept().image();
+    QCOMPARE(countColour(cleared, f.p.form4().kept().background()),
              cleared.width() * cleared.height());
     f.avanti();
-    QVERIFY(countColour(f.p.form4.kept().image(), 0) > 0); // the frame is back
+    QVERIFY(countColour(f.p.form4().kept().image(), 0) > 0); // the frame is back
 }
 
 void TestPlotWindow::shrinkingTheWindowLosesNothing_data()
@@ -99,22 +100,22 @@ void TestPlotWindow::shrinkingTheWindowLosesNothing()
 {
     QFETCH(QSize, small);
     Flow f;
-    QTest::mouseClick(f.p.form3.Option1.widget(), Qt::LeftButton);
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
     f.avanti();
     f.riprendi();
-    f.p.form3.Text1.setText(QStringLiteral("20")); // a second, narrower figure
+    f.p.form3().Text1.setText(QStringLiteral("20")); // a second, narrower figure
     f.avanti();
-    QWidget* w = f.p.form4.widget();
+    QWidget* w = f.p.form4().widget();
     const QSize full = w->size();
     const QImage before = w->grab().toImage();
     QVERIFY(countColour(before, forms::QBColor(1)) > 100 &&
             countColour(before, forms::QBColor(2)) > 100);
     w->showNormal();
     w->resize(small);
-    QTRY_COMPARE(f.p.form4.surface().size(), small);
+    QTRY_COMPARE(f.p.form4().surface().size(), small);
     w->showMaximized();
     QTRY_COMPARE(w->size(), full);
-    QTRY_COMPARE(f.p.form4.surface().size(), full);
+    QTRY_COMPARE(f.p.form4().surface().size(), full);
     QCOMPARE(w->grab().toImage(), before);
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <map>
 
 using forms::Form;
 using forms::Runtime;
@@ -44,9 +45,12 @@ class TestRuntime : public QObject {
 private slots:
     void activationRule();
     void activationWaitsForMaximizedSize();
+    void readyWindowActivatesWithoutWaiting();
+    void onlyWindowsDrawnOnRepaint();
     void realMessageBoxLook();
     void endClosesEverythingAndStopsHandlers();
     void closingAWindowEnds();
+    void startBuildsOnlyTheTitleWindow();
     void windowFlow();
     void controlsHaveAccessibleNames();
     void titleWindow();
@@ -115,6 +119,60 @@ void TestRuntime::activationWaitsForMaximizedSize()
     QVERIFY(f.widget()->isMaximized());
     QCOMPARE(seen, f.widget()->size());
     QVERIFY(seen != QSize(200, 200));
+}
+
+void TestRuntime::readyWindowActivatesWithoutWaiting()
+{
+    Runtime rt(QStringLiteral("Prova"));
+    Form a(rt, QStringLiteral("A"), 3000, 3000, WindowState::Maximized);
+    Form b(rt, QStringLiteral("B"), 3000, 3000, WindowState::Normal);
+    int fired = 0;
+    a.Activate = [&] { ++fired; };
+    a.Show();
+    QTRY_COMPARE(fired, 1);
+    b.Show();
+    QTRY_VERIFY(b.widget()->isActiveWindow());
+    // Back to a window already shown at its final size: a few turns of the
+    // event loop, no timer.
+    a.Show();
+    for (int turn = 0; turn < 5 && fired < 2; ++turn)
+        drainEvents();
+    QCOMPARE(fired, 2);
+}
+
+void TestRuntime::onlyWindowsDrawnOnRepaint()
+{
+    ProgramFixture f;
+    f.toParameters(3);
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
+    f.p.form3().Command2.Click();
+    QTRY_COMPARE(f.p.form4().activations(), 1);
+    f.p.form4().Command1.Click();
+    QTRY_COMPARE(f.p.form3().activations(), 2);
+    drainEvents();
+
+    struct Counter : QObject {
+        std::map<QObject*, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints[o];
+            return false;
+        }
+    } counter;
+    for (const Form* form :
+         std::initializer_list<const Form*>{&f.p.form1(), &f.p.form2(), &f.p.form3(), &f.p.form4()})
+        form->widget()->installEventFilter(&counter);
+    // A handler that draws nothing repaints nothing; one that draws repaints
+    // its own window only.
+    f.rt.dispatch([] {});
+    drainEvents();
+    QCOMPARE(counter.paints[f.p.form1().widget()], 0);
+    QCOMPARE(counter.paints[f.p.form3().widget()], 0);
+    f.rt.dispatch([&] { f.p.form4().surface().Cls(); });
+    QTRY_VERIFY(counter.paints[f.p.form4().widget()] > 0);
+    QCOMPARE(counter.paints[f.p.form1().widget()], 0);
+    QCOMPARE(counter.paints[f.p.form3().widget()], 0);
 }
 
 void TestRuntime::realMessageBoxLook()
@@ -192,56 +250,68 @@ void TestRuntime::closingAWindowEnds()
     QVERIFY(!f.widget()->isVisible());
 }
 
+void TestRuntime::startBuildsOnlyTheTitleWindow()
+{
+    Runtime rt(Program::kTitle);
+    Program p(rt);
+    p.start();
+    QStringList windows;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        windows << w->windowTitle();
+    QCOMPARE(windows, QStringList{QStringLiteral("Form1")});
+}
+
 void TestRuntime::windowFlow()
 {
     ProgramFixture fixture;
     Program& p = fixture.p;
     const ProgramFixture& seen = fixture;
-    QTRY_VERIFY(p.form1.widget()->isActiveWindow());
-    QCOMPARE(p.form1.Caption(), QStringLiteral("Form1"));
-    QVERIFY(!p.form1.widget()->isMaximized());
-    QCOMPARE(p.form1.widget()->size(), QSize(778, 571));
-    QVERIFY(!p.form2.Shown());
+    QTRY_VERIFY(p.form1().widget()->isActiveWindow());
+    QCOMPARE(p.form1().Caption(), QStringLiteral("Form1"));
+    QVERIFY(!p.form1().widget()->isMaximized());
+    QCOMPARE(p.form1().widget()->size(), QSize(778, 571));
+    QVERIFY(!p.form2().Shown());
 
-    QCOMPARE(p.form1.Command1.Caption(), QStringLiteral("AVANTI"));
-    QTest::mouseClick(p.form1.Command1.widget(), Qt::LeftButton);
-    QTRY_COMPARE(p.form2.activations(), 1);
-    QVERIFY(p.form2.widget()->isMaximized());
-    QCOMPARE(p.form2.Caption(), QStringLiteral("Form2"));
+    QCOMPARE(p.form1().Command1.Caption(), QStringLiteral("AVANTI"));
+    QTest::mouseClick(p.form1().Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form2().activations(), 1);
+    QVERIFY(p.form2().widget()->isMaximized());
+    QCOMPARE(p.form2().Caption(), QStringLiteral("Form2"));
 
     // Before the bar has moved the calibration refuses to go on.
-    QTest::mouseClick(p.form2.Command1.widget(), Qt::LeftButton);
+    QTest::mouseClick(p.form2().Command1.widget(), Qt::LeftButton);
     QCOMPARE(seen.messages, QStringList{QStringLiteral("Impostare la risoluzione SCHERMO")});
     QCOMPARE(seen.captions, QStringList{Program::kTitle});
-    QVERIFY(!p.form3.Shown());
+    QVERIFY(!p.form3().Shown());
 
-    p.form2.HScroll1.setValue(12);
-    QTest::mouseClick(p.form2.Command1.widget(), Qt::LeftButton);
-    QTRY_COMPARE(p.form3.activations(), 1);
-    QVERIFY(p.form3.widget()->isMaximized());
-    QCOMPARE(p.form3.Command2.Caption(), QStringLiteral("         AVANTI           (attendere)"));
-    QCOMPARE(p.form3.Command2.Caption().size(), 37);
+    p.form2().HScroll1.setValue(12);
+    QTest::mouseClick(p.form2().Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form3().activations(), 1);
+    QVERIFY(p.form3().widget()->isMaximized());
+    QCOMPARE(p.form3().Command2.Caption(), QStringLiteral("         AVANTI           (attendere)"));
+    QCOMPARE(p.form3().Command2.Caption().size(), 37);
 
-    QTest::mouseClick(p.form3.Option1.widget(), Qt::LeftButton);
-    QTest::mouseClick(p.form3.Command2.widget(), Qt::LeftButton);
-    QTRY_COMPARE(p.form4.activations(), 1);
-    QVERIFY(p.form4.widget()->isMaximized());
-    QCOMPARE(p.form4.Command1.Caption(), QStringLiteral("RIPRENDI"));
-    QCOMPARE(p.form4.Command2.Caption(), QStringLiteral("Cancella e riprendi"));
+    QTest::mouseClick(p.form3().Option1.widget(), Qt::LeftButton);
+    QTest::mouseClick(p.form3().Command2.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form4().activations(), 1);
+    QVERIFY(p.form4().widget()->isMaximized());
+    QCOMPARE(p.form4().Command1.Caption(), QStringLiteral("RIPRENDI"));
+    QCOMPARE(p.form4().Command2.Caption(), QStringLiteral("Cancella e riprendi"));
 
-    QTest::mouseClick(p.form4.Command1.widget(), Qt::LeftButton);
-    QTRY_COMPARE(p.form3.activations(), 2);
-    QTest::mouseClick(p.form3.Command2.widget(), Qt::LeftButton);
-    QTRY_COMPARE(p.form4.activations(), 2);
-    QCOMPARE(p.form3.Miocolor, std::int16_t(2));
+    QTest::mouseClick(p.form4().Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form3().activations(), 2);
+    QTest::mouseClick(p.form3().Command2.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form4().activations(), 2);
+    QCOMPARE(p.form3().Miocolor, std::int16_t(2));
 
     // Every window stays open behind the later ones.
-    for (const Form* f : std::initializer_list<const Form*>{&p.form1, &p.form2, &p.form3, &p.form4})
+    for (const Form* f :
+         std::initializer_list<const Form*>{&p.form1(), &p.form2(), &p.form3(), &p.form4()})
         QVERIFY(f->widget()->isVisible());
 
-    QTest::mouseClick(p.form4.Command3.widget(), Qt::LeftButton);
+    QTest::mouseClick(p.form4().Command3.widget(), Qt::LeftButton);
     QCOMPARE(seen.ends, 1);
-    QVERIFY(!p.form1.widget()->isVisible());
+    QVERIFY(!p.form1().widget()->isVisible());
 }
 
 void TestRuntime::controlsHaveAccessibleNames()
@@ -249,7 +319,7 @@ void TestRuntime::controlsHaveAccessibleNames()
     Runtime rt(Program::kTitle);
     Program p(rt);
     for (const Form* f :
-         std::initializer_list<const Form*>{&p.form1, &p.form2, &p.form3, &p.form4}) {
+         std::initializer_list<const Form*>{&p.form1(), &p.form2(), &p.form3(), &p.form4()}) {
         QVERIFY(!f->widget()->accessibleName().isEmpty());
         const auto children = f->widget()->findChildren<QWidget*>();
         int named = 0;
@@ -267,27 +337,27 @@ void TestRuntime::titleWindow()
 {
     ProgramFixture fixture;
     Program& p = fixture.p;
-    QTRY_VERIFY(p.form1.widget()->isActiveWindow());
-    QCOMPARE(p.form1.OLE1.widget()->geometry(), QRect(46, 62, 689, 369));
-    QCOMPARE(p.form1.Command1.widget()->geometry(), QRect(296, 488, 193, 57));
-    QCOMPARE(p.form1.widget()->focusWidget(), p.form1.Command1.widget());
-    QVERIFY(!p.form1.OLE1.document().paragraphs.empty());
+    QTRY_VERIFY(p.form1().widget()->isActiveWindow());
+    QCOMPARE(p.form1().OLE1.widget()->geometry(), QRect(46, 62, 689, 369));
+    QCOMPARE(p.form1().Command1.widget()->geometry(), QRect(296, 488, 193, 57));
+    QCOMPARE(p.form1().widget()->focusWidget(), p.form1().Command1.widget());
+    QVERIFY(!p.form1().OLE1.document().paragraphs.empty());
 
     // AVANTI twice, the second time after bringing the title window forward:
     // one calibration window, brought to the front and activated again.
-    QTest::mouseClick(p.form1.Command1.widget(), Qt::LeftButton);
-    QTRY_COMPARE(p.form2.activations(), 1);
-    p.form2.HScroll1.setValue(9);
-    p.form1.Show();
-    QTRY_VERIFY(p.form1.widget()->isActiveWindow());
-    QTest::mouseClick(p.form1.Command1.widget(), Qt::LeftButton);
-    QTRY_COMPARE(p.form2.activations(), 2);
-    QCOMPARE(p.form2.Incr.number(), 0.51);
+    QTest::mouseClick(p.form1().Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form2().activations(), 1);
+    p.form2().HScroll1.setValue(9);
+    p.form1().Show();
+    QTRY_VERIFY(p.form1().widget()->isActiveWindow());
+    QTest::mouseClick(p.form1().Command1.widget(), Qt::LeftButton);
+    QTRY_COMPARE(p.form2().activations(), 2);
+    QCOMPARE(p.form2().Incr.number(), 0.51);
     int calibrationWindows = 0;
     for (const QWidget* w : QApplication::topLevelWidgets())
         calibrationWindows += w->isVisible() && w->windowTitle() == u"Form2";
     QCOMPARE(calibrationWindows, 1);
-    QVERIFY(p.form2.widget()->isActiveWindow());
+    QVERIFY(p.form2().widget()->isActiveWindow());
 }
 
 QTEST_MAIN(TestRuntime)

@@ -31,6 +31,8 @@ private slots:
     void palette();
     void doubleResolution();
     void copiesKeepWhatTheyHeld();
+    void drawnRegion_data();
+    void drawnRegion();
 };
 
 void TestSurface::userScaleMapsToPixels_data()
@@ -203,13 +205,13 @@ void TestSurface::doubleResolution()
 {
     Surface one({100, 100}, 1.0, kBack);
     Surface two({100, 100}, 2.0, kBack);
-    QCOMPARE(two.image().size(), QSize(200, 200));
     for (Surface* s : {&one, &two}) {
         s->setScaleWidth(100);
         s->setScaleHeight(100);
         s->setDrawWidth(4);
         s->PSet(30.2f, 40.7f);
     }
+    QCOMPARE(two.image().size(), QSize(200, 200));
     const QRect a = boundsOf(one.image(), 0);
     const QRect b = boundsOf(two.image(), 0);
     // The same logical size, and the same place.
@@ -235,6 +237,48 @@ void TestSurface::copiesKeepWhatTheyHeld()
     QCOMPARE(countColour(second, 0), 2);
     QCOMPARE(countColour(s.image(), 0), 1);
     QCOMPARE(s.image().pixel(7, 7) & 0xffffff, 0u);
+}
+
+void TestSurface::drawnRegion_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("1x") << 1.0;
+    QTest::newRow("2x") << 2.0;
+}
+
+void TestSurface::drawnRegion()
+{
+    QFETCH(qreal, dpr);
+    Surface s({400, 300}, dpr, kBack);
+    // Nothing drawn: no image, nothing to show again.
+    QVERIFY(s.image().isNull());
+    QVERIFY(s.takeDrawn().isEmpty());
+    s.setScaleMode(Canvas::Pixels);
+    s.setDrawWidth(4);
+    s.PSet(100, 50);
+    s.setDrawWidth(1);
+    s.Line(10, 200, 30, 200);
+    const QRect drawn = s.takeDrawn();
+    // Every changed pixel is inside, and not much more.
+    QImage marked = s.image().copy();
+    QVERIFY(!marked.isNull());
+    const QRect changed = [&] {
+        QRect r;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x)
+                if ((marked.pixel(x, y) & 0xffffff) != (kBack & 0xffffff))
+                    r |= QRect(QPoint(int(x / dpr), int(y / dpr)), QSize(1, 1));
+        return r;
+    }();
+    QVERIFY2(drawn.contains(changed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                     .arg(drawn.x())
+                                                     .arg(drawn.y())
+                                                     .arg(drawn.width())
+                                                     .arg(drawn.height())));
+    QVERIFY(changed.adjusted(-8, -8, 8, 8).contains(drawn));
+    QVERIFY(s.takeDrawn().isEmpty()); // taken
+    s.Cls();
+    QCOMPARE(s.takeDrawn(), QRect(0, 0, 400, 300));
 }
 
 QTEST_MAIN(TestSurface)

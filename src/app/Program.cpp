@@ -1,33 +1,61 @@
 #include "Program.h"
 
-Program::Program(forms::Runtime& runtime)
-    : form1(runtime, [this] { form2.Show(); }), form2(runtime, [this] { form3.Show(); }),
-      form3(runtime, [this] { form4.Show(); }), form4(runtime, plotInputs())
+Program::Program(forms::Runtime& runtime) : rt_(runtime) {}
+
+Form1& Program::form1()
 {
+    if (!form1_)
+        form1_ = std::make_unique<Form1>(rt_, [this] { form2().Show(); });
+    return *form1_;
+}
+
+Form2& Program::form2()
+{
+    if (!form2_)
+        form2_ = std::make_unique<Form2>(rt_, [this] { form3().Show(); });
+    return *form2_;
+}
+
+Form3& Program::form3()
+{
+    if (!form3_)
+        form3_ = std::make_unique<Form3>(rt_, [this] { form4().Show(); });
+    return *form3_;
+}
+
+Form4& Program::form4()
+{
+    if (!form4_)
+        form4_ = std::make_unique<Form4>(rt_, plotInputs());
+    return *form4_;
 }
 
 PlotInputs Program::plotInputs()
 {
+    // The plot window is first shown by the parameter window, after the
+    // calibration: both exist whenever it reads them.
     PlotInputs in;
-    in.Incr = [this] { return form2.Incr; };
+    in.Incr = [this] { return form2().Incr; };
     in.parameters = [this] {
-        return std::array<forms::Variant, 5>{form3.PQ, form3.PM, form3.PP, form3.AA, form3.AB};
+        const Form3& f = form3();
+        return std::array<forms::Variant, 5>{f.PQ, f.PM, f.PP, f.AA, f.AB};
     };
-    in.Miocolor = &form3.Miocolor;
+    in.Miocolor = &form3().Miocolor;
     in.figure = [this] { return figureChoice(); };
-    in.showParameters = [this] { form3.Show(); };
+    in.showParameters = [this] { form3().Show(); };
     return in;
 }
 
-Figure Program::figureChoice() const
+Figure Program::figureChoice()
 {
     // The tracer's own order: Option1 first, then Option2, then Option3. The
     // parameter window keeps at most one of them on.
-    if (form3.Option1.Value())
+    const Form3& f = form3();
+    if (f.Option1.Value())
         return Figure::Ellipse;
-    if (form3.Option2.Value())
+    if (f.Option2.Value())
         return Figure::Hyperbola;
-    if (form3.Option3.Value())
+    if (f.Option3.Value())
         return Figure::Parabola;
     return Figure::None;
 }

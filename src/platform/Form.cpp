@@ -29,40 +29,51 @@ class FormWidget : public QWidget {
 public:
     explicit FormWidget(Form& form) : form_(form)
     {
-        settle_.setSingleShot(true);
-        settle_.setInterval(kSettleMs);
-        QObject::connect(&settle_, &QTimer::timeout, this, [this] { form_.tryActivate(); });
+        fallback_.setSingleShot(true);
+        fallback_.setInterval(kFallbackMs);
+        QObject::connect(&fallback_, &QTimer::timeout, this, [this] { form_.activate(); });
     }
 
-    // Activation waits until the window has kept its size for a moment, so
-    // that a window manager's asynchronous maximize has arrived.
-    void scheduleActivate(bool restart)
+    // An activation waits for the window system to report the window shown,
+    // at its final size and painted; one that never reports it is given up
+    // on after a short while.
+    void awaitReady()
     {
-        if (restart)
-            waited_ = 0;
-        settle_.start();
+        fallback_.start();
+        checkSoon();
     }
-    bool mayWaitLonger() { return ++waited_ < kMaxWaits; }
+    void stopWaiting() { fallback_.stop(); }
+    // Painted at the size it has now.
+    bool painted() const { return paintedSize_ == size(); }
 
 protected:
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::WindowActivate)
             form_.windowActivated();
+        else if (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Show)
+            checkSoon();
         return QWidget::event(e);
     }
     void paintEvent(QPaintEvent* e) override
     {
+        const QImage& image = form_.surface_->image();
         QPainter p(this);
-        p.drawImage(e->rect().topLeft(), form_.surface_->image(),
-                    QRectF(QPointF(e->rect().topLeft()) * form_.surface_->devicePixelRatio(),
-                           QSizeF(e->rect().size()) * form_.surface_->devicePixelRatio()));
+        if (image.isNull()) {
+            p.fillRect(e->rect(), QColor::fromRgb(form_.surface_->background()));
+        } else {
+            const qreal dpr = form_.surface_->devicePixelRatio();
+            p.drawImage(e->rect().topLeft(), image,
+                        QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr));
+        }
+        if (e->rect().contains(rect()) || paintedSize_ == size())
+            paintedSize_ = size();
+        checkSoon();
     }
     void resizeEvent(QResizeEvent*) override
     {
         form_.surfaceResized();
-        if (form_.pending_)
-            settle_.start();
+        paintedSize_ = QSize();
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -73,11 +84,27 @@ protected:
     }
 
 private:
-    static constexpr int kSettleMs = 40;
-    static constexpr int kMaxWaits = 15;
+    // Readiness is looked at once the events at hand are handled, never
+    // from inside a paint.
+    void checkSoon()
+    {
+        if (!form_.pending_ || queued_)
+            return;
+        queued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                queued_ = false;
+                form_.tryActivate();
+            },
+            Qt::QueuedConnection);
+    }
+
+    static constexpr int kFallbackMs = 500;
     Form& form_;
-    QTimer settle_;
-    int waited_ = 0;
+    QTimer fallback_;
+    QSize paintedSize_;
+    bool queued_ = false;
 };
 
 Frame::Frame(Form& form, QWidget* parent, QString name, const QString& caption,
@@ -250,28 +277,42 @@ void Form::windowActivated()
     if (rt_.Ended() || !rt_.becameActive(this))
         return;
     pending_ = true;
-    widget_->scheduleActivate(true);
+    widget_->awaitReady();
+}
+
+bool Form::ready() const
+{
+    const QWindow* handle = widget_->windowHandle();
+    if (!widget_->isVisible() || !handle || !handle->isExposed() || !widget_->painted())
+        return false;
+    // A window manager maximizes a new window after it is shown: until it
+    // has, the window still has its design size.
+    return state_ != WindowState::Maximized ||
+           (widget_->isMaximized() && widget_->size() != designSize_);
 }
 
 void Form::tryActivate()
 {
+    if (pending_ && ready())
+        activate();
+}
+
+void Form::activate()
+{
     if (!pending_ || rt_.Ended())
         return;
-    const QWindow* handle = widget_->windowHandle();
-    const bool exposed = widget_->isVisible() && handle && handle->isExposed();
-    const bool sized = state_ != WindowState::Maximized || widget_->size() != designSize_;
-    if ((!exposed || !sized) && widget_->mayWaitLonger()) {
-        widget_->scheduleActivate(false);
-        return;
-    }
     pending_ = false;
+    widget_->stopWaiting();
     ++activations_;
     rt_.dispatch(Activate);
 }
 
 void Form::repaintSurface()
 {
-    widget_->update();
+    // Only what was drawn since the last time.
+    const QRect drawn = surface_->takeDrawn();
+    if (!drawn.isEmpty())
+        widget_->update(drawn);
 }
 
 void Form::surfaceResized()

@@ -97,7 +97,9 @@ private:
     void registerControl(std::unique_ptr<Control> control);
     void applyTabOrder();
     void windowActivated();
+    bool ready() const;
     void tryActivate();
+    void activate();
     void surfaceResized();
 
     Runtime& rt_;

@@ -79,11 +79,31 @@ int snappedPixel(double device, int width)
 } // namespace
 
 Surface::Surface(QSize logicalSize, qreal devicePixelRatio, QRgb background, double dpi)
-    : Canvas(logicalSize, dpi, dpi),
-      image_(makeImage(deviceSize(logicalSize, devicePixelRatio > 0 ? devicePixelRatio : 1.0),
-                       devicePixelRatio > 0 ? devicePixelRatio : 1.0, background)),
-      dpr_(devicePixelRatio > 0 ? devicePixelRatio : 1.0), background_(background)
+    : Canvas(logicalSize, dpi, dpi), dpr_(devicePixelRatio > 0 ? devicePixelRatio : 1.0),
+      background_(background)
 {
+}
+
+void Surface::allocate()
+{
+    image_ = makeImage(deviceSize(size(), dpr_), dpr_, background_);
+    bits_ = nullptr;
+}
+
+QRect Surface::takeDrawn()
+{
+    if (drawnX0_ > drawnX1_ || drawnY0_ > drawnY1_)
+        return {};
+    const QRect device(QPoint(drawnX0_, drawnY0_), QPoint(drawnX1_, drawnY1_));
+    drawnX0_ = drawnY0_ = INT_MAX;
+    drawnX1_ = drawnY1_ = INT_MIN;
+    if (dpr_ == 1.0)
+        return device & QRect(QPoint(0, 0), size());
+    const QRect logical(
+        QPoint(int(std::floor(device.left() / dpr_)), int(std::floor(device.top() / dpr_))),
+        QPoint(int(std::ceil((device.right() + 1) / dpr_)),
+               int(std::ceil((device.bottom() + 1) / dpr_))));
+    return logical & QRect(QPoint(0, 0), size());
 }
 
 void Surface::resize(QSize logicalSize, bool keep)
@@ -91,7 +111,9 @@ void Surface::resize(QSize logicalSize, bool keep)
     if (logicalSize == size())
         return;
     const QSize device = deviceSize(logicalSize, dpr_);
-    if (!keep) {
+    if (image_.isNull()) {
+        // Nothing drawn yet: nothing to keep.
+    } else if (!keep) {
         image_ = makeImage(device, dpr_, background_);
     } else if (device.width() > image_.width() || device.height() > image_.height()) {
         // A kept drawing is never cropped: the image only grows, so a window
@@ -146,6 +168,8 @@ const Surface::Disc& Surface::disc(int width)
 
 void Surface::dot(float x, float y, QRgb colour)
 {
+    if (image_.isNull())
+        allocate();
     const int w = deviceWidth();
     const double dx = pixelX(x) * dpr_, dy = pixelY(y) * dpr_;
     const int width = image_.width(), height = image_.height();
@@ -153,6 +177,7 @@ void Surface::dot(float x, float y, QRgb colour)
     if (!(dx > -w && dx < width + w && dy > -w && dy < height + w))
         return;
     const int bx = snappedPixel(dx, w), by = snappedPixel(dy, w);
+    touched(bx - w, by - w, bx + w, by + w);
     const QRgb pixel = 0xff000000u | colour;
     if (w == 1) {
         if (bx >= 0 && bx < width && by >= 0 && by < height)
@@ -168,6 +193,8 @@ void Surface::dot(float x, float y, QRgb colour)
 
 void Surface::line(float x1, float y1, float x2, float y2)
 {
+    if (image_.isNull())
+        allocate();
     const int w = deviceWidth();
     double ax = pixelX(x1) * dpr_, ay = pixelY(y1) * dpr_;
     double bx = pixelX(x2) * dpr_, by = pixelY(y2) * dpr_;
@@ -176,6 +203,8 @@ void Surface::line(float x1, float y1, float x2, float y2)
                      image_.height() + margin))
         return;
     const double sax = snap(ax, w), say = snap(ay, w), sbx = snap(bx, w), sby = snap(by, w);
+    touched(int(std::floor(std::min(sax, sbx))) - w, int(std::floor(std::min(say, sby))) - w,
+            int(std::ceil(std::max(sax, sbx))) + w, int(std::ceil(std::max(say, sby))) + w);
     if (sax == sbx || say == sby) {
         // Across or down: the pixels straight into the buffer, as for dots.
         const int lo = w % 2 ? (w - 1) / 2 : w / 2, hi = w % 2 ? (w - 1) / 2 : w / 2 - 1;
@@ -203,6 +232,9 @@ void Surface::line(float x1, float y1, float x2, float y2)
 
 void Surface::clear()
 {
+    touched(0, 0, INT_MAX / 2, INT_MAX / 2);
+    if (image_.isNull())
+        return;
     bits_ = nullptr; // filling a shared image detaches it
     image_.fill(background_);
 }

@@ -3,6 +3,9 @@
 #include "Canvas.h"
 
 #include <QImage>
+#include <QRect>
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace forms {
@@ -14,6 +17,7 @@ public:
     explicit Surface(QSize logicalSize, qreal devicePixelRatio = 1.0,
                      QRgb background = qRgb(255, 255, 255), double dpi = 96.0);
 
+    // Null until something is drawn: a window that never draws keeps no image.
     const QImage& image() const { return image_; }
     qreal devicePixelRatio() const { return dpr_; }
     QRgb background() const { return background_; }
@@ -22,6 +26,9 @@ public:
     // new size does not show it, else it is lost. The image can be larger
     // than the size.
     void resize(QSize logicalSize, bool keep);
+
+    // What was drawn or cleared since the last call, in logical pixels.
+    QRect takeDrawn();
 
 protected:
     void dot(float x, float y, QRgb colour) override;
@@ -36,6 +43,15 @@ private:
     const Disc& disc(int deviceWidth);
     int deviceWidth() const;
     QRgb* row(int y);
+    void allocate();
+    // Device pixels [x0, x1] x [y0, y1] have changed.
+    void touched(int x0, int y0, int x1, int y1)
+    {
+        drawnX0_ = std::min(drawnX0_, x0);
+        drawnY0_ = std::min(drawnY0_, y0);
+        drawnX1_ = std::max(drawnX1_, x1);
+        drawnY1_ = std::max(drawnY1_, y1);
+    }
 
     QImage image_;
     // The pixel buffer, taken again whenever someone shares the image.
@@ -44,6 +60,7 @@ private:
     qreal dpr_;
     QRgb background_;
     Disc disc_;
+    int drawnX0_ = INT_MAX, drawnY0_ = INT_MAX, drawnX1_ = INT_MIN, drawnY1_ = INT_MIN;
 };
 
 } // namespace forms

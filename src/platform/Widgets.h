@@ -149,15 +149,7 @@ protected:
     {
         {
             QPainter p(this);
-            const QRect inner = contentsRect();
-            p.fillRect(inner, background_);
-            p.setClipRect(inner);
-            p.translate(inner.topLeft());
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            if (!layout_)
-                layout_ = layoutDocument(document_, logicalDpiX());
-            paintDocument(p, *layout_);
+            p.drawImage(contentsRect().topLeft(), rendering());
         }
         QFrame::paintEvent(event);
         if (hasFocus())
@@ -165,9 +157,32 @@ protected:
     }
 
 private:
+    // The document is fixed: laid out and drawn once for a size and a
+    // device pixel ratio, then only copied.
+    const QImage& rendering()
+    {
+        const QSize size = contentsRect().size();
+        const qreal dpr = devicePixelRatioF();
+        if (rendered_.isNull() || rendered_.deviceIndependentSize().toSize() != size ||
+            rendered_.devicePixelRatio() != dpr) {
+            if (!layout_ || layout_->dpi != logicalDpiX())
+                layout_ = layoutDocument(document_, logicalDpiX());
+            rendered_ = QImage((QSizeF(size) * dpr).toSize().expandedTo({1, 1}),
+                               QImage::Format_ARGB32_Premultiplied);
+            rendered_.setDevicePixelRatio(dpr);
+            rendered_.fill(background_);
+            QPainter p(&rendered_);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            paintDocument(p, *layout_);
+        }
+        return rendered_;
+    }
+
     Document document_;
     QColor background_;
     std::optional<DocumentLayout> layout_;
+    QImage rendered_;
 };
 
 } // namespace forms::widgets
