@@ -1,8 +1,11 @@
-// Drawing times of the plot and the calibration on a 1920 x 1080 kept image,
-// against a floor that writes the same dots straight into the pixel buffer.
+// Drawing times of the plot and the calibration on a 1920 x 1080 kept image.
+// The plot's floor is the same figure worked out in the tightest code we can
+// write (PlotFloor.h), pixel-identical to the program's image; the
+// calibration's floor writes the same dots straight into the pixel buffer.
 #include "Calibration.h"
 #include "Palette.h"
 #include "Plot.h"
+#include "PlotFloor.h"
 #include "RecordingCanvas.h"
 #include "Surface.h"
 
@@ -61,16 +64,21 @@ struct Floor {
     void write(QImage& image) const
     {
         const int w = image.width(), h = image.height();
+        uchar* const bits = image.bits(); // once: raw stores from here on
+        const qsizetype stride = image.bytesPerLine();
+        auto px = [&](int x, int y) -> QRgb& {
+            return reinterpret_cast<QRgb*>(bits + y * stride)[x];
+        };
         for (const Px& d : dots) {
             if (!d.wide) {
                 if (d.x >= 0 && d.x < w && d.y >= 0 && d.y < h)
-                    reinterpret_cast<QRgb*>(image.scanLine(d.y))[d.x] = d.colour;
+                    px(d.x, d.y) = d.colour;
                 continue;
             }
             for (const QPoint& o : disc) {
                 const int x = d.x + o.x(), y = d.y + o.y();
                 if (x >= 0 && x < w && y >= 0 && y < h)
-                    reinterpret_cast<QRgb*>(image.scanLine(y))[x] = d.colour;
+                    px(x, y) = d.colour;
             }
         }
     }
@@ -95,22 +103,35 @@ int main(int argc, char** argv)
     constexpr int kRuns = 200;
 
     // --- plot ---------------------------------------------------------------
-    RecordingCanvas rec(kSize);
+    const floor_plot::Tables tables = floor_plot::tables();
     {
+        // The floor must draw what the program draws, pixel for pixel.
+        forms::Surface s(kSize);
         Plot p;
         std::int16_t colour = 0;
-        p.activate(rec, 0.5625, kStart, colour, ellipse);
+        p.activate(s, 0.5625, kStart, colour, ellipse);
+        QImage image(kSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        floor_plot::activate(image, tables, 0.5625, kStart, 1);
+        if (image != s.image()) {
+            std::printf("the floor does not draw the program's image\n");
+            return 1;
+        }
+        std::printf("floor: pixel-identical to the program's image\n");
     }
-    const Floor plotFloor(rec);
     std::vector<double> single, floorTimes;
     for (int r = 0; r < kRuns; ++r) {
         forms::Surface s(kSize);
         Plot p;
         std::int16_t colour = 0;
+        // Warm: the surface's image exists and the angle tables are made.
+        p.activate(s, 0.5625, kStart, colour, ellipse);
         single.push_back(micros([&] { p.activate(s, 0.5625, kStart, colour, ellipse); }));
         QImage image(kSize, QImage::Format_RGB32);
         image.fill(Qt::white);
-        floorTimes.push_back(micros([&] { plotFloor.write(image); }));
+        floor_plot::activate(image, tables, 0.5625, kStart, 1);
+        floorTimes.push_back(
+            micros([&] { floor_plot::activate(image, tables, 0.5625, kStart, 2); }));
     }
     const double plotFloorUs = median(floorTimes);
     std::vector<double> firsts, hundredths;
@@ -126,9 +147,8 @@ int main(int argc, char** argv)
                 hundredths.push_back(us);
         }
     }
-    std::printf("dots per activation: %zu\n", plotFloor.dots.size());
     report("plot: one activation (frame and ellipse)", median(single), plotFloorUs);
-    report("plot: 1st of 100 overlaid activations", median(firsts), plotFloorUs);
+    report("plot: 1st of 100 overlaid (makes the image)", median(firsts), plotFloorUs);
     report("plot: 100th of 100 overlaid activations", median(hundredths), plotFloorUs);
 
     // --- calibration ----------------------------------------------------------

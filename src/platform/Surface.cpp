@@ -128,51 +128,47 @@ void Surface::resize(QSize logicalSize, bool keep)
     setLogicalSize(logicalSize);
 }
 
-int Surface::deviceWidth() const
+void Surface::takeBuffer()
 {
-    return dpr_ == 1.0 ? DrawWidth() : std::max(1, int(std::lround(DrawWidth() * dpr_)));
+    if (image_.isNull())
+        allocate();
+    bits_ = image_.bits(); // detaches a shared image
+    handedOut_ = false;
+    bytesPerLine_ = image_.bytesPerLine();
+    width_ = image_.width();
+    height_ = image_.height();
 }
 
-QRgb* Surface::row(int y)
+const Surface::Disc& Surface::makeDisc(int width)
 {
-    // A copy of the image handed out shares its buffer: write into our own.
-    if (!bits_ || !image_.isDetached()) {
-        bits_ = image_.bits();
-        bytesPerLine_ = image_.bytesPerLine();
-    }
-    return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_);
-}
-
-const Surface::Disc& Surface::disc(int width)
-{
-    if (disc_.width == width)
-        return disc_;
     disc_.width = width;
-    disc_.offsets.clear();
+    disc_.spans.clear();
+    // Odd widths: pixel centres within the circle round the centre pixel;
+    // even widths: round the corner at its top left.
     const double r2 = width * width / 4.0;
-    if (width % 2) {
-        const int h = (width - 1) / 2;
-        for (int j = -h; j <= h; ++j)
-            for (int i = -h; i <= h; ++i)
-                if (double(i) * i + double(j) * j <= r2)
-                    disc_.offsets.emplace_back(i, j);
-    } else {
-        const int h = width / 2;
-        for (int j = -h; j < h; ++j)
-            for (int i = -h; i < h; ++i)
-                if ((i + 0.5) * (i + 0.5) + (j + 0.5) * (j + 0.5) <= r2)
-                    disc_.offsets.emplace_back(i, j);
+    const bool odd = width % 2;
+    const int lo = odd ? -(width - 1) / 2 : -width / 2, hi = odd ? (width - 1) / 2 : width / 2 - 1;
+    const double shift = odd ? 0.0 : 0.5;
+    for (int j = lo; j <= hi; ++j) {
+        // A disc is convex: its pixels in a row are one span.
+        int x0 = INT_MAX, x1 = INT_MIN;
+        for (int i = lo; i <= hi; ++i)
+            if ((i + shift) * (i + shift) + (j + shift) * (j + shift) <= r2) {
+                x0 = std::min(x0, i);
+                x1 = std::max(x1, i);
+            }
+        if (x0 <= x1)
+            disc_.spans.push_back({j, x0, x1});
     }
     return disc_;
 }
 
 void Surface::dot(float x, float y, QRgb colour)
 {
-    if (image_.isNull())
-        allocate();
+    own();
     const int w = deviceWidth();
     const double dx = pixelX(x) * dpr_, dy = pixelY(y) * dpr_;
-    const int width = image_.width(), height = image_.height();
+    const int width = width_, height = height_;
     // Also refuses NaN, so no cast below meets a value it cannot hold.
     if (!(dx > -w && dx < width + w && dy > -w && dy < height + w))
         return;
@@ -184,23 +180,25 @@ void Surface::dot(float x, float y, QRgb colour)
             row(by)[bx] = pixel;
         return;
     }
-    for (const QPoint& o : disc(w).offsets) {
-        const int px = bx + o.x(), py = by + o.y();
-        if (px >= 0 && px < width && py >= 0 && py < height)
-            row(py)[px] = pixel;
+    for (const Disc::Span& span : disc(w).spans) {
+        const int py = by + span.dy;
+        if (py < 0 || py >= height)
+            continue;
+        QRgb* r = row(py);
+        for (int px = std::max(0, bx + span.x0), end = std::min(width - 1, bx + span.x1); px <= end;
+             ++px)
+            r[px] = pixel;
     }
 }
 
 void Surface::line(float x1, float y1, float x2, float y2)
 {
-    if (image_.isNull())
-        allocate();
+    own();
     const int w = deviceWidth();
     double ax = pixelX(x1) * dpr_, ay = pixelY(y1) * dpr_;
     double bx = pixelX(x2) * dpr_, by = pixelY(y2) * dpr_;
     const double margin = w + 2.0;
-    if (!clipSegment(ax, ay, bx, by, -margin, -margin, image_.width() + margin,
-                     image_.height() + margin))
+    if (!clipSegment(ax, ay, bx, by, -margin, -margin, width_ + margin, height_ + margin))
         return;
     const double sax = snap(ax, w), say = snap(ay, w), sbx = snap(bx, w), sby = snap(by, w);
     touched(int(std::floor(std::min(sax, sbx))) - w, int(std::floor(std::min(say, sby))) - w,
@@ -213,9 +211,9 @@ void Surface::line(float x1, float y1, float x2, float y2)
         const int top = snappedPixel(std::min(ay, by), w) - lo;
         const int bottom = snappedPixel(std::max(ay, by), w) + hi;
         const QRgb pixel = 0xff000000u | ForeColor();
-        for (int y = std::max(0, top); y <= std::min(image_.height() - 1, bottom); ++y) {
+        for (int y = std::max(0, top); y <= std::min(height_ - 1, bottom); ++y) {
             QRgb* r = row(y);
-            for (int x = std::max(0, left); x <= std::min(image_.width() - 1, right); ++x)
+            for (int x = std::max(0, left); x <= std::min(width_ - 1, right); ++x)
                 r[x] = pixel;
         }
         return;

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace forms {
@@ -18,7 +19,12 @@ public:
                      QRgb background = qRgb(255, 255, 255), double dpi = 96.0);
 
     // Null until something is drawn: a window that never draws keeps no image.
-    const QImage& image() const { return image_; }
+    // A copy taken of it keeps what it held when taken.
+    const QImage& image() const
+    {
+        handedOut_ = true;
+        return image_;
+    }
     qreal devicePixelRatio() const { return dpr_; }
     QRgb background() const { return background_; }
 
@@ -36,14 +42,33 @@ protected:
     void clear() override;
 
 private:
+    // A dot's pixels as rows: from x0 to x1 at dy from the centre pixel.
     struct Disc {
         int width = 0;
-        std::vector<QPoint> offsets;
+        struct Span {
+            int dy, x0, x1;
+        };
+        std::vector<Span> spans;
     };
-    const Disc& disc(int deviceWidth);
-    int deviceWidth() const;
-    QRgb* row(int y);
+    const Disc& disc(int deviceWidth)
+    {
+        return disc_.width == deviceWidth ? disc_ : makeDisc(deviceWidth);
+    }
+    const Disc& makeDisc(int deviceWidth);
+    int deviceWidth() const
+    {
+        return dpr_ == 1.0 ? DrawWidth() : std::max(1, int(std::lround(DrawWidth() * dpr_)));
+    }
     void allocate();
+    // The pixel buffer, ours alone, before pixels are written: a copy of the
+    // image that someone took shares it until then.
+    void own()
+    {
+        if (!bits_ || handedOut_)
+            takeBuffer();
+    }
+    void takeBuffer();
+    QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_); }
     // Device pixels [x0, x1] x [y0, y1] have changed.
     void touched(int x0, int y0, int x1, int y1)
     {
@@ -56,7 +81,9 @@ private:
     QImage image_;
     // The pixel buffer, taken again whenever someone shares the image.
     uchar* bits_ = nullptr;
+    mutable bool handedOut_ = false;
     qsizetype bytesPerLine_ = 0;
+    int width_ = 0, height_ = 0; // of the image, in device pixels
     qreal dpr_;
     QRgb background_;
     Disc disc_;

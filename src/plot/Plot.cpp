@@ -44,30 +44,6 @@ void Plot::activate(forms::Canvas& surface, double Incr, const PlotParameters& p
     CALCOLA(surface, Miocolor, figure);
 }
 
-void Plot::TRASFORM()
-{
-    M = -X * CA + Y * CB;
-    N = (X * SA + Y * SB) - Z;
-}
-
-bool Plot::inWindow() const
-{
-    // Written so that a NaN fails too.
-    return std::abs(M) <= CX && std::abs(N) <= CY;
-}
-
-void Plot::drawPoint(forms::Canvas& surface, int layer, std::int16_t Miocolor) const
-{
-    const float x = float(CX + M), y = float(CY + N);
-    if (layer < 1 || layer == 80) {
-        surface.setDrawWidth(4);
-        surface.PSet(x, y);
-        surface.setDrawWidth(1);
-    } else {
-        surface.PSet(x, y, forms::QBColor(Miocolor));
-    }
-}
-
 const Plot::Angles& Plot::angles()
 {
     if (angles_.P1 != P1 || !angles_.ready) {
@@ -89,9 +65,11 @@ const Plot::Angles& Plot::angles()
 void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureReader& figure)
 {
     Miocolor = nextColourIndex(Miocolor);
+    const QRgb colour = forms::QBColor(Miocolor);
     const Angles& a = angles();
     for (int i = 0; i <= 80; ++i) {
         const double S = a.layerSine[i];
+        const bool rim = i < 1 || i == 80;
         for (int j = 0; j <= 360; j += 3) {
             const double c = a.c[j / 3], s = a.s[j / 3], t = a.t[j / 3];
             const Figure conic = figure ? figure() : Figure::None;
@@ -113,13 +91,13 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureR
             TRASFORM();
             if (!inWindow())
                 continue;
-            drawPoint(surface, i, Miocolor);
+            drawPoint(surface, rim, colour);
             if (conic == Figure::Parabola) {
                 Y = -Y;
                 TRASFORM();
                 if (!inWindow())
                     continue;
-                drawPoint(surface, i, Miocolor);
+                drawPoint(surface, rim, colour);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Figure.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -32,7 +33,11 @@ public:
     void activate(forms::Canvas& surface, double Incr, const PlotParameters& parameters,
                   std::int16_t& Miocolor, const FigureReader& figure);
 
-    void TRASFORM();
+    void TRASFORM()
+    {
+        M = -X * CA + Y * CB;
+        N = (X * SA + Y * SB) - Z;
+    }
     void CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureReader& figure);
 
 private:
@@ -45,8 +50,20 @@ private:
         double c[121], s[121], t[121];
     };
     const Angles& angles();
-    bool inWindow() const;
-    void drawPoint(forms::Canvas& surface, int layer, std::int16_t Miocolor) const;
+    // Written so that a NaN fails too.
+    bool inWindow() const { return std::abs(M) <= CX && std::abs(N) <= CY; }
+    // Rims thick in the foreground colour, the rest in the figure's colour.
+    void drawPoint(forms::Canvas& surface, bool rim, QRgb colour) const
+    {
+        const float x = float(CX + M), y = float(CY + N);
+        if (rim) {
+            surface.setDrawWidth(4);
+            surface.PSet(x, y);
+            surface.setDrawWidth(1);
+        } else {
+            surface.PSet(x, y, colour);
+        }
+    }
 
     Angles angles_;
 };

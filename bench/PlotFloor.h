@@ -1,0 +1,143 @@
+#pragma once
+
+// The plot's activation as the tightest straight-line code we can write: the
+// same numbers in the same precisions, the projection, the window test, the
+// mapping to pixels and raw stores into the buffer, frame lines included.
+// It must give the program's image pixel for pixel; the benchmark checks it.
+
+#include "Palette.h"
+#include "Plot.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace floor_plot {
+
+struct Tables {
+    double S[81], c[121], s[121];
+};
+
+inline Tables tables()
+{
+    const float P1 = 3.1415927f / 180.0f;
+    Tables t;
+    for (int i = 0; i <= 80; ++i)
+        t.S[i] = std::sin(double(P1 * float(i)));
+    for (int j = 0; j <= 360; j += 3) {
+        t.c[j / 3] = std::cos(double(P1 * float(j)));
+        t.s[j / 3] = std::sin(double(P1 * float(j)));
+    }
+    return t;
+}
+
+// A segment clipped to the image and a margin, as the surface clips it.
+inline bool clip(double& x1, double& y1, double& x2, double& y2, double lo, double xhi, double yhi)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - lo, xhi - x1, y1 - lo, yhi - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double a = x1 + t0 * dx, b = y1 + t0 * dy;
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+    x1 = a;
+    y1 = b;
+    return true;
+}
+
+// One activation of the elliptic cylinder, frame first, at pen widths in
+// device pixels of a 1:1 image.
+inline void activate(QImage& image, const Tables& t, double Incr, const PlotParameters& p,
+                     int colourIndex)
+{
+    const int W = image.width(), H = image.height();
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto px = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(bits + y * stride)[x]; };
+
+    const float P1 = 3.1415927f / 180.0f;
+    const double CA = std::cos(double(P1) * p.AA), CB = std::cos(double(P1) * p.AB);
+    const float SW = 200.0f, SH = float(double(SW) * Incr);
+    const double kx = W / double(SW), ky = H / double(SH);
+    const float CX = SW / 2.0f + 10.0f, CY = SH / 2.0f;
+    const QRgb black = 0xff000000u, colour = 0xff000000u | forms::QBColor(colourIndex);
+
+    // Axis 1, straight down at width 2: the pixel columns either side of
+    // the snapped corner.
+    {
+        const int x = int(std::floor(double(CX) * kx + 0.5));
+        const int y1 = int(std::floor(double(CY) * ky + 0.5));
+        for (int y = std::max(0, -1); y <= std::min(H - 1, y1); ++y)
+            for (int xx = std::max(0, x - 1); xx <= std::min(W - 1, x); ++xx)
+                px(xx, y) = black;
+    }
+    // Axes 2 and 3 slant: the painter rasterizes them, as for the program.
+    {
+        const double M = -double(CX) * CA + double(CY) * CB, N = double(CX) * CA + double(CY) * CB;
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
+        const float ends[2][2] = {{float(CX + M), float(CY + N)}, {float(CX + N), float(CY + M)}};
+        for (const auto& e : ends) {
+            double ax = double(CX) * kx, ay = double(CY) * ky;
+            double bx = double(e[0]) * kx, by = double(e[1]) * ky;
+            if (!clip(ax, ay, bx, by, -4.0, W + 4.0, H + 4.0))
+                continue;
+            painter.drawLine(QPointF(std::round(ax), std::round(ay)),
+                             QPointF(std::round(bx), std::round(by)));
+        }
+    }
+
+    // The cylinder.
+    int width = 2; // the frame's pen, until the first rim point
+    for (int i = 0; i <= 80; ++i) {
+        const double Z = p.PP * t.S[i];
+        const bool rim = i < 1 || i == 80;
+        for (int k = 0; k <= 120; ++k) {
+            const double X = p.PQ * t.c[k], Y = p.PM * t.s[k];
+            const double M = -X * CA + Y * CB, N = (X * CA + Y * CB) - Z;
+            if (!(std::abs(M) <= CX && std::abs(N) <= CY))
+                continue;
+            const double dx = double(float(CX + M)) * kx, dy = double(float(CY + N)) * ky;
+            if (rim) {
+                width = 1;
+                const int bx = int(std::floor(dx + 0.5)), by = int(std::floor(dy + 0.5));
+                // The 12 pixels of a disc 4 across, centred on a corner.
+                for (int j = -2; j < 2; ++j) {
+                    const int y = by + j;
+                    if (y < 0 || y >= H)
+                        continue;
+                    const int half = (j == -2 || j == 1) ? 1 : 2;
+                    for (int x = std::max(0, bx - half); x < std::min(W, bx + half); ++x)
+                        px(x, y) = black;
+                }
+            } else if (width == 1) {
+                const int x = int(std::floor(dx)), y = int(std::floor(dy));
+                if (x >= 0 && x < W && y >= 0 && y < H)
+                    px(x, y) = colour;
+            } else {
+                const int bx = int(std::floor(dx + 0.5)), by = int(std::floor(dy + 0.5));
+                for (int y = std::max(0, by - 1); y <= std::min(H - 1, by); ++y)
+                    for (int x = std::max(0, bx - 1); x <= std::min(W - 1, bx); ++x)
+                        px(x, y) = colour;
+            }
+        }
+    }
+}
+
+} // namespace floor_plot
