@@ -258,27 +258,25 @@ void TestSurface::drawnRegion()
     s.PSet(100, 50);
     s.setDrawWidth(1);
     s.Line(10, 200, 30, 200);
-    const QRect drawn = s.takeDrawn();
-    // Every changed pixel is inside, and not much more.
-    QImage marked = s.image().copy();
-    QVERIFY(!marked.isNull());
-    const QRect changed = [&] {
-        QRect r;
-        for (int y = 0; y < marked.height(); ++y)
-            for (int x = 0; x < marked.width(); ++x)
-                if ((marked.pixel(x, y) & 0xffffff) != (kBack & 0xffffff))
-                    r |= QRect(QPoint(int(x / dpr), int(y / dpr)), QSize(1, 1));
-        return r;
-    }();
-    QVERIFY2(drawn.contains(changed), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                     .arg(drawn.x())
-                                                     .arg(drawn.y())
-                                                     .arg(drawn.width())
-                                                     .arg(drawn.height())));
-    QVERIFY(changed.adjusted(-8, -8, 8, 8).contains(drawn));
+    const QRegion drawn = s.takeDrawn();
+    const QImage& image = s.image();
+    QVERIFY(!image.isNull());
+    QRegion changed;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != (kBack & 0xffffff))
+                changed += QRect(QPoint(int(x / dpr), int(y / dpr)), QSize(1, 1));
+    // Every changed pixel is in it, and little else: the dot and the line
+    // apart, not the rectangle round both.
+    QVERIFY((changed - drawn).isEmpty());
+    long area = 0;
+    for (const QRect& r : drawn)
+        area += long(r.width()) * r.height();
+    const QRect both = changed.boundingRect();
+    QVERIFY2(area < long(both.width()) * both.height() / 4, qPrintable(QString::number(area)));
     QVERIFY(s.takeDrawn().isEmpty()); // taken
     s.Cls();
-    QCOMPARE(s.takeDrawn(), QRect(0, 0, 400, 300));
+    QCOMPARE(s.takeDrawn(), QRegion(0, 0, 400, 300));
 }
 
 QTEST_MAIN(TestSurface)

@@ -270,6 +270,9 @@ void Form::Show()
     if (QGuiApplication::platformName() != u"offscreen") // it has no stacking order
         widget_->raise();
     widget_->activateWindow();
+    // The program makes it its active window now: the activation need not
+    // wait for the window manager to say so as well.
+    windowActivated();
 }
 
 void Form::windowActivated()
@@ -310,7 +313,7 @@ void Form::activate()
 void Form::repaintSurface()
 {
     // Only what was drawn since the last time.
-    const QRect drawn = surface_->takeDrawn();
+    const QRegion drawn = surface_->takeDrawn();
     if (!drawn.isEmpty())
         widget_->update(drawn);
 }

@@ -90,20 +90,34 @@ void Surface::allocate()
     bits_ = nullptr;
 }
 
-QRect Surface::takeDrawn()
+void Surface::touchedByLine(int x0, int y0, int x1, int y1)
 {
-    if (drawnX0_ > drawnX1_ || drawnY0_ > drawnY1_)
-        return {};
-    const QRect device(QPoint(drawnX0_, drawnY0_), QPoint(drawnX1_, drawnY1_));
+    if (drawnLines_.size() >= 16) // enough apart: the rest join the bounds
+        touched(x0, y0, x1, y1);
+    else
+        drawnLines_.emplace_back(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+QRegion Surface::takeDrawn()
+{
+    auto logical = [this](const QRect& device) {
+        if (dpr_ == 1.0)
+            return device & QRect(QPoint(0, 0), size());
+        const QRect r(
+            QPoint(int(std::floor(device.left() / dpr_)), int(std::floor(device.top() / dpr_))),
+            QPoint(int(std::ceil((device.right() + 1) / dpr_)),
+                   int(std::ceil((device.bottom() + 1) / dpr_))));
+        return r & QRect(QPoint(0, 0), size());
+    };
+    QRegion region;
+    if (drawnX0_ <= drawnX1_ && drawnY0_ <= drawnY1_)
+        region += logical(QRect(QPoint(drawnX0_, drawnY0_), QPoint(drawnX1_, drawnY1_)));
+    for (const QRect& r : drawnLines_)
+        region += logical(r);
     drawnX0_ = drawnY0_ = INT_MAX;
     drawnX1_ = drawnY1_ = INT_MIN;
-    if (dpr_ == 1.0)
-        return device & QRect(QPoint(0, 0), size());
-    const QRect logical(
-        QPoint(int(std::floor(device.left() / dpr_)), int(std::floor(device.top() / dpr_))),
-        QPoint(int(std::ceil((device.right() + 1) / dpr_)),
-               int(std::ceil((device.bottom() + 1) / dpr_))));
-    return logical & QRect(QPoint(0, 0), size());
+    drawnLines_.clear();
+    return region;
 }
 
 void Surface::resize(QSize logicalSize, bool keep)
@@ -201,8 +215,8 @@ void Surface::line(float x1, float y1, float x2, float y2)
     if (!clipSegment(ax, ay, bx, by, -margin, -margin, width_ + margin, height_ + margin))
         return;
     const double sax = snap(ax, w), say = snap(ay, w), sbx = snap(bx, w), sby = snap(by, w);
-    touched(int(std::floor(std::min(sax, sbx))) - w, int(std::floor(std::min(say, sby))) - w,
-            int(std::ceil(std::max(sax, sbx))) + w, int(std::ceil(std::max(say, sby))) + w);
+    touchedByLine(int(std::floor(std::min(sax, sbx))) - w, int(std::floor(std::min(say, sby))) - w,
+                  int(std::ceil(std::max(sax, sbx))) + w, int(std::ceil(std::max(say, sby))) + w);
     if (sax == sbx || say == sby) {
         // Across or down: the pixels straight into the buffer, as for dots.
         const int lo = w % 2 ? (w - 1) / 2 : w / 2, hi = w % 2 ? (w - 1) / 2 : w / 2 - 1;

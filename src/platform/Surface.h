@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -34,7 +35,7 @@ public:
     void resize(QSize logicalSize, bool keep);
 
     // What was drawn or cleared since the last call, in logical pixels.
-    QRect takeDrawn();
+    QRegion takeDrawn();
 
 protected:
     void dot(float x, float y, QRgb colour) override;
@@ -69,6 +70,9 @@ private:
     }
     void takeBuffer();
     QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_); }
+    // A line's device pixels [x0, x1] x [y0, y1] have changed: lines across
+    // the window are kept apart from the dots' bounds.
+    void touchedByLine(int x0, int y0, int x1, int y1);
     // Device pixels [x0, x1] x [y0, y1] have changed.
     void touched(int x0, int y0, int x1, int y1)
     {
@@ -88,6 +92,7 @@ private:
     QRgb background_;
     Disc disc_;
     int drawnX0_ = INT_MAX, drawnY0_ = INT_MAX, drawnX1_ = INT_MIN, drawnY1_ = INT_MIN;
+    std::vector<QRect> drawnLines_;
 };
 
 } // namespace forms
