@@ -357,7 +357,7 @@ void TestRuntime::titleWindow()
     for (const QWidget* w : QApplication::topLevelWidgets())
         calibrationWindows += w->isVisible() && w->windowTitle() == u"Form2";
     QCOMPARE(calibrationWindows, 1);
-    QVERIFY(p.form2().widget()->isActiveWindow());
+    QTRY_VERIFY(p.form2().widget()->isActiveWindow());
 }
 
 QTEST_MAIN(TestRuntime)

@@ -50,7 +50,7 @@ protected:
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::WindowActivate)
-            form_.windowActivated();
+            form_.windowActivated(false);
         else if (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Show)
             checkSoon();
         return QWidget::event(e);
@@ -272,12 +272,12 @@ void Form::Show()
     widget_->activateWindow();
     // The program makes it its active window now: the activation need not
     // wait for the window manager to say so as well.
-    windowActivated();
+    windowActivated(true);
 }
 
-void Form::windowActivated()
+void Form::windowActivated(bool byShow)
 {
-    if (rt_.Ended() || !rt_.becameActive(this))
+    if (rt_.Ended() || !rt_.becameActive(this, byShow))
         return;
     pending_ = true;
     widget_->awaitReady();

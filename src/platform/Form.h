@@ -89,6 +89,8 @@ public:
 
     // Brings what was drawn to the screen at the next paint.
     void repaintSurface();
+    // Fires a pending activation if the window is ready for it.
+    void tryActivate();
 
 private:
     friend class Container;  // controls are registered with their window
@@ -96,9 +98,8 @@ private:
 
     void registerControl(std::unique_ptr<Control> control);
     void applyTabOrder();
-    void windowActivated();
+    void windowActivated(bool byShow);
     bool ready() const;
-    void tryActivate();
     void activate();
     void surfaceResized();
 

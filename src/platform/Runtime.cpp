@@ -120,7 +120,12 @@ void Runtime::dispatch(const Handler& handler) const
     if (ended_ || !handler)
         return;
     handler();
-    // What the handler drew reaches the screen at the next paint.
+    // A window the handler showed, already shown at its final size, is
+    // activated next, before the window system's events are handled: what
+    // its activation draws reaches the screen with the window itself.
+    for (std::size_t i = 0; i < forms_.size() && !ended_; ++i)
+        forms_[i]->tryActivate();
+    // What the handlers drew reaches the screen at the next paint.
     for (Form* form : forms_)
         if (form->Shown())
             form->repaintSurface();
@@ -131,10 +136,22 @@ void Runtime::remove(Form* form)
     std::erase(forms_, form);
     if (active_ == form)
         active_ = nullptr;
+    if (claimed_ == form)
+        claimed_ = nullptr;
 }
 
-bool Runtime::becameActive(Form* form)
+bool Runtime::becameActive(Form* form, bool byShow)
 {
+    if (byShow) {
+        // The program made it its active window; the window system will say
+        // so later, and may first report windows it activated before.
+        claimed_ = form;
+        claimedAt_.start();
+    } else if (claimed_) {
+        if (form != claimed_ && claimedAt_.elapsed() < kClaimMs)
+            return false; // an earlier activation, reported late
+        claimed_ = nullptr;
+    }
     // Focus coming back from a message box or another program finds the same
     // window active: that is no activation.
     if (active_ == form)

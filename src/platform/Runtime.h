@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPalette>
 #include <QString>
@@ -52,7 +53,9 @@ private:
     friend class Form; // windows enter and leave, and become active
     void add(Form* form) { forms_.push_back(form); }
     void remove(Form* form);
-    bool becameActive(Form* form);
+    // True when this makes the window the program's active window, by a
+    // Show of the program or as the window system reports it.
+    bool becameActive(Form* form, bool byShow);
 
     QString title_;
     MessageSink messageSink_;
@@ -60,6 +63,9 @@ private:
     bool ended_ = false;
     std::vector<Form*> forms_;
     Form* active_ = nullptr;
+    Form* claimed_ = nullptr; // made active by Show, not yet reported so
+    QElapsedTimer claimedAt_;
+    static constexpr qint64 kClaimMs = 1000;
 };
 
 } // namespace forms
