@@ -310,6 +310,14 @@ void Form::activate()
     rt_.dispatch(Activate);
 }
 
+void Form::deactivated()
+{
+    // With AutoRedraw off the drawing is on the screen only, and the window
+    // that comes to the front covers it: its memory is given back.
+    if (!autoRedraw_)
+        surface_->discard();
+}
+
 void Form::repaintSurface()
 {
     // Only what was drawn since the last time.

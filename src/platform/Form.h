@@ -91,6 +91,8 @@ public:
     void repaintSurface();
     // Fires a pending activation if the window is ready for it.
     void tryActivate();
+    // Another of the program's windows has become the active one.
+    void deactivated();
 
 private:
     friend class Container;  // controls are registered with their window

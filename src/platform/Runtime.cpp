@@ -156,6 +156,8 @@ bool Runtime::becameActive(Form* form, bool byShow)
     // window active: that is no activation.
     if (active_ == form)
         return false;
+    if (active_)
+        active_->deactivated();
     active_ = form;
     return true;
 }

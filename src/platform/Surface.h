@@ -34,6 +34,14 @@ public:
     // than the size.
     void resize(QSize logicalSize, bool keep);
 
+    // Lets the drawing go: a surface that does not keep what it draws has
+    // nothing to show once its window is covered.
+    void discard()
+    {
+        image_ = QImage();
+        bits_ = nullptr;
+    }
+
     // What was drawn or cleared since the last call, in logical pixels.
     QRegion takeDrawn();
 
