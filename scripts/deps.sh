@@ -6,7 +6,8 @@ set -euo pipefail
 build=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
        qt6-qpa-plugins fonts-liberation)
 case "${1:-build}" in
-  build|run|bench) want=("${build[@]}") ;;
+  build|run) want=("${build[@]}") ;;
+  bench) want=("${build[@]}" xvfb openbox libx11-dev libxtst-dev) ;;
   test) want=("${build[@]}" clang xvfb openbox xdotool x11-utils imagemagick
               desktop-file-utils appstream clang-format
               qt6-gtk-platformtheme gnome-themes-extra) ;;

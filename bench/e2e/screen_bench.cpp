@@ -101,7 +101,7 @@ public:
         if (read(fds[0], buf, sizeof buf - 1) <= 0)
             die("Xvfb did not start");
         close(fds[0]);
-        display_ = ":" + std::string(buf, strcspn(buf, "\n"));
+        display_ = std::string(":").append(buf, strcspn(buf, "\n"));
         dpy_ = XOpenDisplay(display_.c_str());
         if (!dpy_)
             die("cannot open " + display_);
