@@ -12,24 +12,22 @@
 
 namespace forms {
 
-void installFontSubstitutions()
+QString freeFamily(const QString& family)
 {
-    // Metric-compatible free fonts stand in for the classic ones.
-    static const bool done = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
-                                  QStringLiteral("Liberation Sans"));
-        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                                  QStringLiteral("Liberation Serif"));
-        return true;
-    }();
-    (void)done;
+    // Metric-compatible free fonts stand in for the classic ones, named
+    // directly: a name the font database must substitute costs a search.
+    if (family == u"MS Sans Serif")
+        return QStringLiteral("Liberation Sans");
+    if (family == u"Courier New")
+        return QStringLiteral("Liberation Mono");
+    if (family == u"Times New Roman")
+        return QStringLiteral("Liberation Serif");
+    return family;
 }
 
 QFont Run::font() const
 {
-    installFontSubstitutions();
-    QFont f(family);
+    QFont f(freeFamily(family));
     f.setPointSizeF(pointSize);
     f.setItalic(italic);
     f.setBold(bold);

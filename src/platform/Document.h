@@ -14,8 +14,8 @@ namespace forms {
 
 struct MathNode;
 
-// Maps the classic font names to the free fonts that stand in for them.
-void installFontSubstitutions();
+// The free font that stands in for a classic font name.
+QString freeFamily(const QString& family);
 
 // A stretch of text in one font and colour.
 struct Run {

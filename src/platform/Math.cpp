@@ -99,8 +99,7 @@ NodePtr parseLinear(const QString& s)
 
 QFont fontFor(Style style, double pointSize)
 {
-    installFontSubstitutions();
-    QFont f(QStringLiteral("Times New Roman"));
+    QFont f(freeFamily(QStringLiteral("Times New Roman")));
     f.setPointSizeF(pointSize);
     f.setItalic(style == Style::Variable || style == Style::ItalicFunction);
     f.setHintingPreference(QFont::PreferNoHinting);

@@ -16,7 +16,7 @@ namespace forms {
 
 QFont font(const QString& family, double points, bool bold)
 {
-    QFont f(family);
+    QFont f(freeFamily(family));
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
@@ -73,8 +73,7 @@ Runtime::Runtime(QString title) : title_(std::move(title))
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QApplication::setPalette(lightPalette());
-    installFontSubstitutions();
-    QFont base(QStringLiteral("MS Sans Serif"));
+    QFont base(freeFamily(QStringLiteral("MS Sans Serif")));
     base.setPointSizeF(8.0);
     QApplication::setFont(base);
 }
