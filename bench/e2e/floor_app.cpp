@@ -1,16 +1,18 @@
 // The floors of the screen benchmark: the least a Qt Widgets program can do
 // for what the user waits for, written as directly as we can.
 //   floor_app start   a window of the title window's size, painted
-//   floor_app plot    a window that, clicked, brings a second maximized one
+//   floor_app plot    a window whose button brings a second maximized one
 //                     to the front (first time: shows it) and draws about
-//                     10,000 new dots in the next colour; the second one,
-//                     clicked, brings the first back
+//                     10,000 new dots in the next colour; the second one's
+//                     button brings the first back. Buttons, as the user
+//                     clicks a button in the program: they act on release.
 //   floor_app calib   a maximized window that draws 3,600 new dots per Right key
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QWidget>
 #include <cmath>
 #include <cstring>
@@ -122,8 +124,12 @@ int main(int argc, char** argv)
         Canvas front, plot;
         front.setWindowTitle(QStringLiteral("FloorFront"));
         plot.setWindowTitle(QStringLiteral("FloorPlot"));
+        // Under the benchmark's click at (200, 200).
+        QPushButton go(QStringLiteral("AVANTI"), &front), back(QStringLiteral("RIPRENDI"), &plot);
+        go.setGeometry(150, 150, 200, 100);
+        back.setGeometry(150, 150, 200, 100);
         int colour = 0;
-        front.clicked = [&] {
+        QObject::connect(&go, &QPushButton::clicked, [&] {
             const bool first = !plot.isVisible();
             if (first)
                 plot.showMaximized();
@@ -132,11 +138,11 @@ int main(int argc, char** argv)
             plot.ensureImage();
             colour = colour % 7 + 1;
             plot.update(drawCloud(plot.image, kPalette[colour]));
-        };
-        plot.clicked = [&] {
+        });
+        QObject::connect(&back, &QPushButton::clicked, [&] {
             front.raise();
             front.activateWindow();
-        };
+        });
         plot.resized = [&] {
             plot.image = QImage();
             plot.ensureImage();
