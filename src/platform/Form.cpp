@@ -59,12 +59,16 @@ protected:
     {
         const QImage& image = form_.surface_->image();
         QPainter p(this);
-        if (image.isNull()) {
-            p.fillRect(e->rect(), QColor::fromRgb(form_.surface_->background()));
-        } else {
-            const qreal dpr = form_.surface_->devicePixelRatio();
-            p.drawImage(e->rect().topLeft(), image,
-                        QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr));
+        // Rectangle by rectangle: two axes across the window and a figure
+        // are far less than the rectangle round them.
+        for (const QRect& r : e->region()) {
+            if (image.isNull()) {
+                p.fillRect(r, QColor::fromRgb(form_.surface_->background()));
+            } else {
+                const qreal dpr = form_.surface_->devicePixelRatio();
+                p.drawImage(r.topLeft(), image,
+                            QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+            }
         }
         if (e->rect().contains(rect()) || paintedSize_ == size())
             paintedSize_ = size();
