@@ -215,8 +215,6 @@ void Surface::line(float x1, float y1, float x2, float y2)
     if (!clipSegment(ax, ay, bx, by, -margin, -margin, width_ + margin, height_ + margin))
         return;
     const double sax = snap(ax, w), say = snap(ay, w), sbx = snap(bx, w), sby = snap(by, w);
-    touchedByLine(int(std::floor(std::min(sax, sbx))) - w, int(std::floor(std::min(say, sby))) - w,
-                  int(std::ceil(std::max(sax, sbx))) + w, int(std::ceil(std::max(say, sby))) + w);
     if (sax == sbx || say == sby) {
         // Across or down: the pixels straight into the buffer, as for dots.
         const int lo = w % 2 ? (w - 1) / 2 : w / 2, hi = w % 2 ? (w - 1) / 2 : w / 2 - 1;
@@ -224,14 +222,25 @@ void Surface::line(float x1, float y1, float x2, float y2)
         const int right = snappedPixel(std::max(ax, bx), w) + hi;
         const int top = snappedPixel(std::min(ay, by), w) - lo;
         const int bottom = snappedPixel(std::max(ay, by), w) + hi;
+        // Drawn again over itself, a line changes only where something was
+        // drawn across it since: only those pixels need the screen again.
         const QRgb pixel = 0xff000000u | ForeColor();
+        int cx0 = INT_MAX, cy0 = INT_MAX, cx1 = INT_MIN, cy1 = INT_MIN;
         for (int y = std::max(0, top); y <= std::min(height_ - 1, bottom); ++y) {
             QRgb* r = row(y);
             for (int x = std::max(0, left); x <= std::min(width_ - 1, right); ++x)
-                r[x] = pixel;
+                if (r[x] != pixel) {
+                    r[x] = pixel;
+                    cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
+                    cy0 = std::min(cy0, y), cy1 = std::max(cy1, y);
+                }
         }
+        if (cx0 <= cx1)
+            touchedByLine(cx0, cy0, cx1, cy1);
         return;
     }
+    touchedByLine(int(std::floor(std::min(sax, sbx))) - w, int(std::floor(std::min(say, sby))) - w,
+                  int(std::ceil(std::max(sax, sbx))) + w, int(std::ceil(std::max(say, sby))) + w);
     bits_ = nullptr; // the painter may detach the buffer
     QPainter p(&image_);
     p.resetTransform(); // work in device pixels
