@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
 
@@ -70,8 +71,9 @@ Runtime::Runtime(QString title) : title_(std::move(title))
 {
     // The windows' colours are chosen for a light window: one light look of
     // our own, whatever the desktop's theme, for Qt's dialogs and menus too.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    if (QApplication::style()->name() != u"fusion")
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            QApplication::setStyle(fusion);
     QApplication::setPalette(lightPalette());
     QFont base(freeFamily(QStringLiteral("MS Sans Serif")));
     base.setPointSizeF(8.0);
