@@ -44,6 +44,7 @@ private slots:
     void spaceBeforeAFunctionName_data();
     void spaceBeforeAFunctionName();
     void titleFitsTheArea();
+    void titlePictureIsTheRendering();
 };
 
 void TestDocuments::helpText()
@@ -345,6 +346,19 @@ void TestDocuments::titleFitsTheArea()
                     w = QFontMetricsF(r->font()).horizontalAdvance(ink);
                 QVERIFY2(l.twips(p.x + w) <= 10335, qPrintable(p.text));
             }
+}
+
+void TestDocuments::titlePictureIsTheRendering()
+{
+    // What the start shows instead of laying the document out: the same
+    // pixels, for the title window's area at 96 dpi.
+    const Document d = loadDocument(QStringLiteral(":/docs/title.json"));
+    QCOMPARE(d.picture.size(), QSize(689, 369));
+    const QImage live =
+        renderDocument(layoutDocument(d, 96), d.picture.size(), 1.0, qRgb(255, 255, 255));
+    QCOMPARE(d.picture.convertToFormat(QImage::Format_RGB32),
+             live.convertToFormat(QImage::Format_RGB32));
+    QVERIFY(loadDocument(QStringLiteral(":/docs/help.json")).picture.isNull());
 }
 
 QTEST_MAIN(TestDocuments)

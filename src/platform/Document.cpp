@@ -103,6 +103,10 @@ Document loadDocument(const QString& path)
     const Run documentFont = readRun(root.value(u"font").toObject(), Run{});
     for (const QJsonValue& v : root.value(u"paragraphs").toArray())
         d.paragraphs.push_back(readParagraph(v.toObject(), documentFont));
+    QString picture = path;
+    picture.replace(QStringLiteral(".json"), QStringLiteral(".png"));
+    if (picture != path && QFile::exists(picture))
+        d.picture = QImage(picture);
     return d;
 }
 
@@ -238,6 +242,19 @@ void paintDocument(QPainter& painter, const DocumentLayout& layout)
             }
         }
     }
+}
+
+QImage renderDocument(const DocumentLayout& layout, QSize size, qreal dpr, QRgb background)
+{
+    QImage image((QSizeF(size) * dpr).toSize().expandedTo({1, 1}),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(background);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    paintDocument(p, layout);
+    return image;
 }
 
 } // namespace forms

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QRectF>
 #include <QRgb>
 #include <QString>
@@ -68,9 +69,14 @@ struct Document {
     int widthTwips = 0;
     int heightTwips = 0;
     std::vector<Paragraph> paragraphs;
+    // The document rendered beforehand at 96 dpi and a device pixel ratio
+    // of 1 for an area of the picture's size, when there is one: shown as
+    // it is instead of laying the document out again.
+    QImage picture;
 };
 
-// Reads a document held as JSON (see docs/); an unreadable one is empty.
+// Reads a document held as JSON (see docs/); an unreadable one is empty. A
+// picture beside it ("title.json", "title.png") is its rendering beforehand.
 Document loadDocument(const QString& path);
 
 // One laid-out piece: a word with its blanks, or a formula.
@@ -97,5 +103,9 @@ struct DocumentLayout {
 
 DocumentLayout layoutDocument(const Document& document, double dpi = 96.0);
 void paintDocument(QPainter& painter, const DocumentLayout& layout);
+
+// The document on its background, from the top-left corner, clipped to an
+// area of `size` logical pixels.
+QImage renderDocument(const DocumentLayout& layout, QSize size, qreal dpr, QRgb background);
 
 } // namespace forms

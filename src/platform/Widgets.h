@@ -163,19 +163,17 @@ private:
     {
         const QSize size = contentsRect().size();
         const qreal dpr = devicePixelRatioF();
-        if (rendered_.isNull() || rendered_.deviceIndependentSize().toSize() != size ||
-            rendered_.devicePixelRatio() != dpr) {
-            if (!layout_ || layout_->dpi != logicalDpiX())
-                layout_ = layoutDocument(document_, logicalDpiX());
-            rendered_ = QImage((QSizeF(size) * dpr).toSize().expandedTo({1, 1}),
-                               QImage::Format_ARGB32_Premultiplied);
-            rendered_.setDevicePixelRatio(dpr);
-            rendered_.fill(background_);
-            QPainter p(&rendered_);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            paintDocument(p, *layout_);
+        if (!rendered_.isNull() && rendered_.deviceIndependentSize().toSize() == size &&
+            rendered_.devicePixelRatio() == dpr)
+            return rendered_;
+        const QImage& picture = document_.picture;
+        if (dpr == 1.0 && logicalDpiX() == 96 && picture.size() == size) {
+            rendered_ = picture; // rendered beforehand, for just this
+            return rendered_;
         }
+        if (!layout_ || layout_->dpi != logicalDpiX())
+            layout_ = layoutDocument(document_, logicalDpiX());
+        rendered_ = renderDocument(*layout_, size, dpr, background_.rgb());
         return rendered_;
     }
 

@@ -1,0 +1,26 @@
+// Renders a document beforehand, at 96 dpi, as the program would render it
+// for an area of the given size: render_document IN.json OUT.png WIDTH HEIGHT
+#include "Document.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: render_document IN.json OUT.png WIDTH HEIGHT\n");
+        return 2;
+    }
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    const forms::Document d = forms::loadDocument(QString::fromLocal8Bit(argv[1]));
+    if (d.paragraphs.empty()) {
+        std::fprintf(stderr, "render_document: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const QSize size(std::atoi(argv[3]), std::atoi(argv[4]));
+    const QImage image =
+        forms::renderDocument(forms::layoutDocument(d, 96.0), size, 1.0, qRgb(255, 255, 255));
+    return image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+}
