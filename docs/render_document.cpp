@@ -1,5 +1,5 @@
 // Renders a document beforehand, at 96 dpi, as the program would render it
-// for an area of the given size: render_document IN.json OUT.png WIDTH HEIGHT
+// for an area of the given size: render_document IN.json OUT.bmp WIDTH HEIGHT
 #include "Document.h"
 
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 int main(int argc, char** argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: render_document IN.json OUT.png WIDTH HEIGHT\n");
+        std::fprintf(stderr, "usage: render_document IN.json OUT.bmp WIDTH HEIGHT\n");
         return 2;
     }
     int qtArgc = 1;
@@ -22,5 +22,7 @@ int main(int argc, char** argv)
     const QSize size(std::atoi(argv[3]), std::atoi(argv[4]));
     const QImage image =
         forms::renderDocument(forms::layoutDocument(d, 96.0), size, 1.0, qRgb(255, 255, 255));
-    return image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    return image.convertToFormat(QImage::Format_RGB32).save(QString::fromLocal8Bit(argv[2]), "BMP")
+               ? 0
+               : 1;
 }

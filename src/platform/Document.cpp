@@ -104,7 +104,7 @@ Document loadDocument(const QString& path)
     for (const QJsonValue& v : root.value(u"paragraphs").toArray())
         d.paragraphs.push_back(readParagraph(v.toObject(), documentFont));
     QString picture = path;
-    picture.replace(QStringLiteral(".json"), QStringLiteral(".png"));
+    picture.replace(QStringLiteral(".json"), QStringLiteral(".bmp"));
     if (picture != path && QFile::exists(picture))
         d.picture = QImage(picture);
     return d;

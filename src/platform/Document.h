@@ -76,7 +76,7 @@ struct Document {
 };
 
 // Reads a document held as JSON (see docs/); an unreadable one is empty. A
-// picture beside it ("title.json", "title.png") is its rendering beforehand.
+// picture beside it ("title.json", "title.bmp") is its rendering beforehand.
 Document loadDocument(const QString& path);
 
 // One laid-out piece: a word with its blanks, or a formula.
