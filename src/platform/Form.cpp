@@ -58,19 +58,18 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         const QImage& image = form_.surface_->image();
+        const qreal dpr = form_.surface_->devicePixelRatio();
         QPainter p(this);
         // Rectangle by rectangle: two axes across the window and a figure
         // are far less than the rectangle round them.
         for (const QRect& r : e->region()) {
-            if (image.isNull()) {
+            if (image.isNull())
                 p.fillRect(r, QColor::fromRgb(form_.surface_->background()));
-            } else {
-                const qreal dpr = form_.surface_->devicePixelRatio();
+            else
                 p.drawImage(r.topLeft(), image,
                             QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
-            }
         }
-        if (e->rect().contains(rect()) || paintedSize_ == size())
+        if (e->rect().contains(rect()))
             paintedSize_ = size();
         checkSoon();
     }

@@ -132,7 +132,8 @@ constexpr double kBarInset = 0.05; // the bar starts after the body's left edge
 
 // The brace's shape, in its own width.
 constexpr double kBraceTip = 0.05, kBraceStem = 0.5, kBraceEnds = 0.95;
-constexpr double kBraceCurl = 0.08; // of its height, and at most 0.9 of its width
+constexpr double kBraceCurl = 0.08;   // of its height,
+constexpr double kBraceCurlMax = 0.9; // and at most this much of its width
 
 constexpr double kPointsPerInch = 72.0;
 
@@ -268,7 +269,7 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
                          xm = at.x() + braceWidth * kBraceStem;
             const double xt = at.x() + braceWidth * kBraceTip;
             const double y0 = at.y() + top, y1 = y0 + h, ym = (y0 + y1) / 2;
-            const double q = std::min(h * kBraceCurl, braceWidth * 0.9);
+            const double q = std::min(h * kBraceCurl, braceWidth * kBraceCurlMax);
             QPainterPath path;
             path.moveTo(x0, y0);
             path.quadTo(xm, y0, xm, y0 + q);

@@ -20,7 +20,8 @@ public:
                      QRgb background = qRgb(255, 255, 255), double dpi = 96.0);
 
     // Null until something is drawn: a window that never draws keeps no image.
-    // A copy taken of it keeps what it held when taken.
+    // Copy it at once if it must be kept: the next drawing after this call
+    // leaves a copy made by then as it was, not one made later.
     const QImage& image() const
     {
         handedOut_ = true;
