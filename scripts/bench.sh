@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the benchmarks: the drawing inside
 # the process against a floor, then what the user waits for on the screen of
-# a private X server against floor programs. An argument sets how many times
-# each screen measurement is repeated (20).
+# a private X server against floor programs. A first argument sets how many
+# times each screen measurement is repeated (20); a second picks one of them
+# (start, first, again, calibration).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh bench
@@ -10,4 +11,4 @@ scripts/build.sh build-bench -DCILINDRO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 echo "== in the process =="
 QT_QPA_PLATFORM=offscreen build-bench/bench/cilindro_bench
 echo "== on the screen: click or key to the last pixel in the framebuffer =="
-build-bench/bench/screen_bench build-bench/src/app/cilindro build-bench/bench/floor_app "${1:-20}"
+build-bench/bench/screen_bench build-bench/src/app/cilindro build-bench/bench/floor_app "${1:-20}" ${2:+"$2"}

@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -84,6 +88,8 @@ private slots:
     void controlsHideTheDrawing_data();
     void controlsHideTheDrawing();
     void calibrationLabelOverTheFigure();
+    void scrollBarAsTheStyleDrawsIt_data();
+    void scrollBarAsTheStyleDrawsIt();
     void focusShows();
     void optionCaptionsLeftMarksRight();
     void lightOnADarkDesktop();
@@ -135,6 +141,44 @@ void TestLook::calibrationLabelOverTheFigure()
     QCOMPARE(countColour(shot, 0), 0);
     QCOMPARE(countColour(shot, forms::QBColor(4)), 0);
     QVERIFY(inkContrast(shot) > 3); // and the red caption is there
+}
+
+void TestLook::scrollBarAsTheStyleDrawsIt_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("pressed"); // on the right arrow
+    QTest::newRow("first") << 1 << false;
+    QTest::newRow("second") << 2 << false;
+    QTest::newRow("middle") << 15 << false;
+    QTest::newRow("last") << 30 << false;
+    QTest::newRow("pressed") << 15 << true;
+}
+
+// The bar's groove is copied from a drawing made once: the picture must be
+// the one a plain bar of the same style shows, again and again.
+void TestLook::scrollBarAsTheStyleDrawsIt()
+{
+    QFETCH(int, value);
+    QFETCH(bool, pressed);
+    ProgramFixture f;
+    f.toCalibration();
+    auto* bar = static_cast<QScrollBar*>(f.p.form2().HScroll1.widget());
+    f.p.form2().Command1.widget()->setFocus();
+    QTRY_VERIFY(!bar->hasFocus());
+    bar->setValue(value);
+    const QPoint arrow(bar->width() - 3, bar->height() / 2);
+    if (pressed)
+        QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+    // The same bar in the same state, drawn by a plain style of the same kind.
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QStyle* own = bar->style();
+    bar->setStyle(fusion.get());
+    const QImage expected = grabOf(bar);
+    bar->setStyle(own);
+    QCOMPARE(grabOf(bar), expected);
+    QCOMPARE(grabOf(bar), expected);
+    if (pressed)
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
 }
 
 void TestLook::focusShows()

@@ -32,6 +32,8 @@ public:
     std::function<void()> resized; // draws again at the new size
     QImage image;
 
+    Canvas() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
     void ensureImage()
     {
         if (image.size() != size()) {

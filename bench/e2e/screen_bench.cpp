@@ -358,9 +358,12 @@ pid_t programToParameters(Desk& s, const std::string& program)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-        die("usage: screen_bench PROGRAM FLOOR_APP [REPETITIONS]");
+        die("usage: screen_bench PROGRAM FLOOR_APP [REPETITIONS [MEASUREMENT]]");
     const std::string program = argv[1], floorApp = argv[2];
     const int reps = argc > 3 ? std::max(2, std::atoi(argv[3])) : 20;
+    // One measurement alone (start, first, again, calibration), or all.
+    const std::string only = argc > 4 ? argv[4] : "";
+    auto wanted = [&](const char* name) { return only.empty() || only == name; };
     char dirTemplate[] = "/tmp/screen-bench-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
     Desk ours(dir + "/program"), theirs(dir + "/floor");
@@ -368,7 +371,7 @@ int main(int argc, char** argv)
                 theirs.display().c_str(), Desk::kWidth, Desk::kHeight, reps);
 
     // --- start to the title window painted -----------------------------------
-    {
+    if (wanted("start")) {
         const auto empty = ours.settled(), emptyFloor = theirs.settled();
         auto run = [&](Desk& s, const std::vector<std::string>& cmd, const Change* c) {
             pid_t pid = -1;
@@ -395,7 +398,7 @@ int main(int argc, char** argv)
 
     // --- the first AVANTI: Form4 shown and maximized for the first time ------
     Change firstOurs, firstFloor;
-    {
+    if (wanted("first")) {
         Series first;
         for (int r = 0; r <= reps; ++r) {
             const pid_t p = programToParameters(ours, program);
@@ -434,7 +437,7 @@ int main(int argc, char** argv)
     }
 
     // --- AVANTI with Form4 open: RIPRENDI, then AVANTI; ten figures' memory --
-    {
+    if (wanted("again")) {
         // Learned on one run, timed on a second that repeats it exactly.
         std::vector<Change> learnedOurs, learnedFloor;
         Series again;
@@ -490,7 +493,7 @@ int main(int argc, char** argv)
     }
 
     // --- one calibration step: Right -> the new figure ---------------------
-    {
+    if (wanted("calibration")) {
         std::vector<Change> learnedOurs, learnedFloor;
         Series step;
         for (int pass = 0; pass < 2; ++pass) {

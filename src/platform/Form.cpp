@@ -29,6 +29,8 @@ class FormWidget : public QWidget {
 public:
     explicit FormWidget(Form& form) : form_(form)
     {
+        // The paint covers its whole region itself: no background under it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         fallback_.setSingleShot(true);
         fallback_.setInterval(kFallbackMs);
         QObject::connect(&fallback_, &QTimer::timeout, this, [this] { form_.activate(); });
@@ -62,10 +64,14 @@ protected:
         QPainter p(this);
         // Rectangle by rectangle: two axes across the window and a figure
         // are far less than the rectangle round them.
+        const QRectF imageRect(QPointF(0, 0), QSizeF(image.size()) / dpr);
         for (const QRect& r : e->region()) {
-            if (image.isNull())
+            // One rectangle clipped alone is copied straight; a clip of many
+            // goes pixel by pixel.
+            p.setClipRect(r);
+            if (!imageRect.contains(r))
                 p.fillRect(r, QColor::fromRgb(form_.surface_->background()));
-            else
+            if (!image.isNull())
                 p.drawImage(r.topLeft(), image,
                             QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
         }

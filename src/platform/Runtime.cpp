@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "Form.h"
+#include "Widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStyle>
-#include <QStyleFactory>
 #include <algorithm>
 
 namespace forms {
@@ -71,9 +71,8 @@ Runtime::Runtime(QString title) : title_(std::move(title))
 {
     // The windows' colours are chosen for a light window: one light look of
     // our own, whatever the desktop's theme, for Qt's dialogs and menus too.
-    if (QApplication::style()->name() != u"fusion")
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            QApplication::setStyle(fusion);
+    if (!dynamic_cast<widgets::Style*>(QApplication::style()))
+        QApplication::setStyle(new widgets::Style);
     QApplication::setPalette(lightPalette());
     QFont base(freeFamily(QStringLiteral("MS Sans Serif")));
     base.setPointSizeF(8.0);

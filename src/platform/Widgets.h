@@ -8,17 +8,38 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QValidator>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace forms::widgets {
+
+// Fusion, with a scroll bar's groove drawn once and then copied: it is most
+// of the bar's drawing and does not move with the thumb.
+class Style : public QProxyStyle {
+public:
+    Style();
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override;
+
+private:
+    struct Groove {
+        QSize size;
+        qreal dpr;
+        State state;
+        qint64 palette;
+        QRgb background;
+        QImage image;
+    };
+    mutable std::vector<Groove> grooves_;
+};
 
 // Where the keyboard focus is, drawn the same way on every kind of control:
 // not every style shows it on every control.
@@ -94,14 +115,16 @@ public:
     {
         // The field held none before, so a break came with the text just
         // inserted, which ends at the cursor: drop the rest of that text.
-        static const QRegularExpression lineBreak(
-            QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{85}]"));
-        const qsizetype at = text.indexOf(lineBreak);
-        if (at >= 0) {
+        const auto breaks = [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == u'\x2028' || c == u'\x2029' || c == u'\x85';
+        };
+        const auto found = std::find_if(text.cbegin(), text.cend(), breaks);
+        if (found != text.cend()) {
+            const qsizetype at = found - text.cbegin();
             const qsizetype end = std::max<qsizetype>(cursor, at + 1);
             text.remove(at, end - at);
             cursor = int(at);
-            text.remove(lineBreak); // and any beyond the insertion, if one ever got there
+            text.removeIf(breaks); // and any beyond the insertion, if one ever got there
         }
         return Acceptable;
     }
