@@ -102,7 +102,9 @@ public:
             die("Xvfb did not start");
         close(fds[0]);
         display_ = std::string(":").append(buf, strcspn(buf, "\n"));
-        dpy_ = XOpenDisplay(display_.c_str());
+        // A server that has just said it is ready may still refuse a moment.
+        for (int i = 0; i < 100 && !(dpy_ = XOpenDisplay(display_.c_str())); ++i)
+            pause(20);
         if (!dpy_)
             die("cannot open " + display_);
         wm_ = spawn({"openbox"}, display_);
