@@ -44,4 +44,19 @@ struct ProgramFixture {
         p.form2().Command1.Click();
         QTRY_COMPARE(p.form3().activations(), 1);
     }
+    // AVANTI on the parameter window, as the user clicks it, to the plot.
+    void avanti()
+    {
+        const int before = p.form4().activations();
+        QTest::mouseClick(p.form3().Command2.widget(), Qt::LeftButton);
+        QTRY_COMPARE(p.form4().activations(), before + 1);
+    }
+    // Back from the plot, keeping the drawing or clearing it.
+    void riprendi(bool clear = false)
+    {
+        const int before = p.form3().activations();
+        QTest::mouseClick((clear ? p.form4().Command2 : p.form4().Command1).widget(),
+                          Qt::LeftButton);
+        QTRY_COMPARE(p.form3().activations(), before + 1);
+    }
 };

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QPainter>
 #include <QTest>
@@ -45,6 +47,9 @@ private slots:
     void spaceBeforeAFunctionName();
     void titleFitsTheArea();
     void titlePictureIsTheRendering();
+    void formulasInWords_data();
+    void formulasInWords();
+    void titleReadAloud();
 };
 
 void TestDocuments::helpText()
@@ -328,6 +333,56 @@ void TestDocuments::spaceBeforeAFunctionName()
     QVERIFY(medium > 2);
     QVERIFY2(std::abs(gap(before, function) - medium) < 0.01,
              qPrintable(QString::number(gap(before, function))));
+}
+
+void TestDocuments::formulasInWords_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("function") << R"("x = q cos α")"
+                              << "x uguale q coseno alfa";
+    QTest::newRow("powers") << R"("q^2 cos^2 α + m^2 sin^2 α")"
+                            << "q al quadrato coseno quadrato alfa più m al quadrato seno "
+                               "quadrato alfa";
+    QTest::newRow("index") << R"("OX cos α_1 = x")"
+                           << "O X coseno alfa 1 uguale x";
+    QTest::newRow("fraction") << R"(["x = ", {"num": "2p", "den": "tan^2 α"}])"
+                              << "x uguale 2 p fratto tangente quadrato alfa";
+    QTest::newRow("segment") << R"({"base": {"bar": "CA"}, "sup": "2"})"
+                             << "segmento C A al quadrato";
+    QTest::newRow("system") << R"({"brace": ["x = q cos α", "y = m tan α"]})"
+                            << "sistema: x uguale q coseno alfa; y uguale m tangente alfa.";
+    QTest::newRow("other power") << R"("z^3 - p^n")"
+                                 << "z al cubo meno p elevato a n";
+}
+
+void TestDocuments::formulasInWords()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, words);
+    const QJsonDocument doc = QJsonDocument::fromJson(("[" + json + "]").toUtf8());
+    QVERIFY(doc.isArray());
+    QCOMPARE(spokenMath(*parseMath(doc.array().at(0))), words);
+}
+
+// Every paragraph that says something is a line, its formulas in words.
+void TestDocuments::titleReadAloud()
+{
+    const QString text = spokenText(loadDocument(QStringLiteral(":/docs/title.json")));
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], QStringLiteral("CILINDRO IN ASSONOMETRIA:"));
+    QVERIFY(lines[2].startsWith(u"sistema: O X coseno alfa 1 uguale x uguale O A coseno beta;"));
+    QVERIFY(lines[2].contains(u"p seno mu. segmento C A"));
+    QVERIFY(lines[2].endsWith(u"segmento C A al quadrato uguale q al quadrato coseno quadrato "
+                              u"alfa più m al quadrato seno quadrato alfa"));
+    QCOMPARE(lines[3], QStringLiteral("Se OA è il vettore di una ellisse dovrà essere per z "
+                                      "uguale p :"));
+    QVERIFY(lines[4].startsWith(u"sistema: x uguale q coseno alfa; y uguale m seno alfa. o di una "
+                                u"iperbole. sistema: x uguale q fratto coseno alfa;"));
+    QCOMPARE(lines[1], QStringLiteral("(segue il capitolo: LE CONICHE IN ASSONOMETRIA)"));
+    for (const QString& line : lines)
+        QVERIFY2(!line.contains(u'\t') && line == line.simplified(), qPrintable(line));
 }
 
 void TestDocuments::titleFitsTheArea()

@@ -48,7 +48,7 @@ void TestHiDpi::plotAtDoubleResolution()
     // The plot describes itself to screen readers.
     const QString description = p.form4().widget()->accessibleDescription();
     QVERIFY(description.contains(u"ellittico"));
-    QVERIFY(description.contains(u"q 30") && description.contains(u"colore 1"));
+    QVERIFY(description.contains(u"q 30") && description.contains(u"blu scuro"));
 }
 
 int main(int argc, char** argv)

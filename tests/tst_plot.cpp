@@ -7,19 +7,6 @@ namespace {
 
 struct Flow : ProgramFixture {
     Flow() { toParameters(11); } // Incr 0.73
-    void avanti()
-    {
-        const int before = p.form4().activations();
-        QTest::mouseClick(p.form3().Command2.widget(), Qt::LeftButton);
-        QTRY_COMPARE(p.form4().activations(), before + 1);
-    }
-    void riprendi(bool clear = false)
-    {
-        const int before = p.form3().activations();
-        QTest::mouseClick((clear ? p.form4().Command2 : p.form4().Command1).widget(),
-                          Qt::LeftButton);
-        QTRY_COMPARE(p.form3().activations(), before + 1);
-    }
 };
 
 } // namespace

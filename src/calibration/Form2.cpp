@@ -22,8 +22,16 @@ Form2::Form2(forms::Runtime& runtime, forms::Handler showParameters)
 {
     setAutoRedraw(false);
     Label1.setForeColor(QColor(255, 0, 0));
-    HScroll1.setDescription(QStringLiteral("Rapporto tra altezza e larghezza dello schermo"));
-    Text1.setDescription(QStringLiteral("Rapporto attuale"));
+    setDescription(
+        QStringLiteral("Calibrazione dello schermo: la barra cambia il rapporto tra "
+                       "altezza e larghezza finché la figura rossa è una circonferenza"));
+    HScroll1.setAccessibleName(QStringLiteral("Rapporto tra altezza e larghezza dello schermo"));
+    HScroll1.setDescription(QStringLiteral("Frecce destra e sinistra: il rapporto cresce o cala "
+                                           "di 0,02; lasciarlo dove la figura rossa risulta una "
+                                           "circonferenza, poi OK - continua"));
+    HScroll1.setSpokenScale(kRatioAtZero, kRatioStep);
+    Text1.setAccessibleName(QStringLiteral("Rapporto attuale"));
+    Text1.setDescription(QStringLiteral("Il rapporto scelto con la barra di scorrimento"));
     Command1.setDescription(QStringLiteral("Prosegue ai parametri della figura"));
     Command3.setDescription(QStringLiteral("Termina il programma"));
     Activate = [this] { Form_Activate(); };
@@ -37,17 +45,19 @@ void Form2::Form_Activate()
     figure_.P1 = 3.1415927f / 180.0f;
     Incr = 0.51;
     Text1.setText(forms::numberToText(Incr.number()));
+    HScroll1.setSpokenValue(Incr.number());
     figure_.COORDINATE(surface(), Incr.number());
 }
 
 void Form2::HScroll1_Change()
 {
-    const double r = HScroll1.Value() * 0.02 + 0.51;
+    const double r = HScroll1.Value() * kRatioStep + kRatioAtZero;
     // A flatter figure is drawn over the rounder ones; a rounder one alone.
     if (Incr.isNumber() && Incr.number() > r)
         surface().Cls();
     Incr = r;
     Text1.setText(forms::numberToText(Incr.number()));
+    HScroll1.setSpokenValue(Incr.number());
     figure_.COORDINATE(surface(), Incr.number());
 }
 

@@ -22,6 +22,10 @@ public:
     const Calibration& calibration() const { return figure_; }
 
 private:
+    // The ratio a bar position stands for: position * step + the ratio at 0.
+    static constexpr double kRatioStep = 0.02;
+    static constexpr double kRatioAtZero = 0.51;
+
     void Form_Activate();
     void HScroll1_Change();
     void Command1_Click();

@@ -63,13 +63,23 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
 {
     Label1.setForeColor(kRed);
     Label5.setVisible(false);
-    Text1.setDescription(QStringLiteral("Parametro q, asse x"));
-    Text2.setDescription(QStringLiteral("Parametro m, asse y"));
-    Text3.setDescription(QStringLiteral("Parametro p, asse z"));
-    Text6.setDescription(QStringLiteral("Angolo alfa in gradi, longitudine dell'osservatore"));
-    Text7.setDescription(QStringLiteral("Angolo beta in gradi, latitudine dell'osservatore"));
+    setDescription(QStringLiteral("Parametri della figura: le costanti q, m e p, gli angoli "
+                                  "alfa e beta dell'osservatore e la conica di base; AVANTI "
+                                  "disegna"));
+    nameText1(false);
+    Text2.setAccessibleName(QStringLiteral("Parametro m, asse y"));
+    Text3.setAccessibleName(QStringLiteral("Parametro p, asse z"));
+    Text6.setAccessibleName(QStringLiteral("Angolo alfa, longitudine dell'osservatore"));
+    Text7.setAccessibleName(QStringLiteral("Angolo beta, latitudine dell'osservatore"));
+    const QString number = QStringLiteral("Un numero, anche negativo, con la virgola o con "
+                                          "l'esponente; controllato da AVANTI");
+    for (forms::TextBox* field : {&Text1, &Text2, &Text3})
+        field->setDescription(number);
+    for (forms::TextBox* field : {&Text6, &Text7})
+        field->setDescription(QStringLiteral("Un angolo in gradi, un numero; normalmente 45"));
     Command2.setDescription(QStringLiteral("Controlla i valori e disegna la figura"));
     Command1.setDescription(QStringLiteral("Termina il programma"));
+    OLE1.setAccessibleName(QStringLiteral("Guida"));
     OLE1.setDescription(QStringLiteral("Guida ai valori prospettici e alle costanti"));
 
     Activate = [this] { Form_Activate(); };
@@ -159,9 +169,17 @@ void Form3::choose(bool ellipse, bool hyperbola, bool parabola)
     Option2.setValue(hyperbola);
     Option3.setValue(parabola);
     Label5.setVisible(parabola);
+    nameText1(parabola);
     Label2.setVisible(!parabola);
     Label3.setVisible(!parabola);
     Text2.setVisible(!parabola);
+}
+
+void Form3::nameText1(bool parabola)
+{
+    // The field is named by the label that stands beside it.
+    Text1.setAccessibleName(parabola ? QStringLiteral("Parametro della parabola")
+                                     : QStringLiteral("Parametro q, asse x"));
 }
 
 void Form3::Option1_Click()

@@ -44,6 +44,7 @@ private:
     void Option2_Click();
     void Option3_Click();
     void choose(bool ellipse, bool hyperbola, bool parabola);
+    void nameText1(bool parabola);
 
     void LeggiText1();
     void LeggiText2();

@@ -44,6 +44,11 @@ void Control::setDescription(const QString& text)
     widget_->setAccessibleDescription(text);
 }
 
+void Control::setAccessibleName(const QString& text)
+{
+    widget_->setAccessibleName(text);
+}
+
 void Control::attach(QWidget* widget, QWidget* parent, const TwipsRect& place, double dpi)
 {
     widget_ = widget;
@@ -173,7 +178,10 @@ HScrollBar::HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRe
     s->setInvertedControls(false); // Right and Left move the bar that way
     s->setFocusPolicy(Qt::StrongFocus);
     s->setAccessibleName(Name());
-    QObject::connect(s, &QScrollBar::valueChanged, s, [this, &rt] { rt.dispatch(Change); });
+    QObject::connect(s, &QScrollBar::valueChanged, s, [this, &rt] {
+        bar_->clearSpokenValue();
+        rt.dispatch(Change);
+    });
     attach(s, parent, place, dpi);
 }
 
@@ -184,6 +192,14 @@ int HScrollBar::Value() const
 void HScrollBar::setValue(int value)
 {
     bar_->setValue(value);
+}
+void HScrollBar::setSpokenScale(double offset, double step)
+{
+    bar_->setSpokenScale(offset, step);
+}
+void HScrollBar::setSpokenValue(double value)
+{
+    bar_->setSpokenValue(value);
 }
 int HScrollBar::Min() const
 {

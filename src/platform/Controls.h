@@ -22,8 +22,8 @@ class DocumentView;
 } // namespace widgets
 
 // A control of a window, placed in twips at the screen's resolution. The
-// accessible name comes from the caption; a description adds what it does
-// not say.
+// accessible name comes from the caption, or is given in words where the
+// control has none; a description adds what it does not say.
 class Control {
 public:
     virtual ~Control() = default;
@@ -36,6 +36,7 @@ public:
     int TabIndex() const { return tabIndex_; }
     QWidget* widget() const { return widget_; }
     void setDescription(const QString& text);
+    void setAccessibleName(const QString& text);
 
 protected:
     Control(QString name, int tabIndex) : name_(std::move(name)), tabIndex_(tabIndex) {}
@@ -106,6 +107,11 @@ public:
     void setValue(int value);
     int Min() const;
     int Max() const;
+    // What a screen reader is told the bar stands at: the quantity that
+    // position `v` means, offset + v * step, or the value a handler gave
+    // since the bar last moved.
+    void setSpokenScale(double offset, double step);
+    void setSpokenValue(double value);
 
 private:
     widgets::HBar* bar_;

@@ -110,6 +110,24 @@ Document loadDocument(const QString& path)
     return d;
 }
 
+QString spokenText(const Document& document)
+{
+    QStringList lines;
+    for (const Paragraph& paragraph : document.paragraphs) {
+        QString line;
+        for (const Inline& item : paragraph.items) {
+            if (const Run* run = std::get_if<Run>(&item))
+                line += run->text;
+            else if (const auto& root = std::get<Formula>(item).root)
+                line += u' ' + spokenMath(*root) + u' ';
+        }
+        line = line.simplified();
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines.join(u'\n');
+}
+
 QString PlacedLine::text() const
 {
     QString s;

@@ -79,6 +79,10 @@ struct Document {
 // picture beside it ("title.json", "title.bmp") is its rendering beforehand.
 Document loadDocument(const QString& path);
 
+// The document as a screen reader reads it, a line for each paragraph that
+// says something, its formulas in words.
+QString spokenText(const Document& document);
+
 // One laid-out piece: a word with its blanks, or a formula.
 struct PlacedPiece {
     const Inline* item = nullptr;

@@ -230,9 +230,16 @@ const Surface& Form::kept() const
     return *surface_;
 }
 
+void Form::setDescription(const QString& text)
+{
+    purpose_ = text;
+    widget_->setAccessibleDescription((purpose_ + u' ' + drawing_).trimmed());
+}
+
 void Form::setSurfaceDescription(const QString& text)
 {
-    widget_->setAccessibleDescription(text);
+    drawing_ = text;
+    setDescription(purpose_);
 }
 
 void Form::registerControl(std::unique_ptr<Control> control)

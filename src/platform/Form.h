@@ -81,7 +81,9 @@ public:
     bool AutoRedraw() const { return autoRedraw_; }
     void setAutoRedraw(bool on) { autoRedraw_ = on; }
 
-    // Accessible description of what the surface shows.
+    // The window's accessible description: what it is for, then what its
+    // surface shows.
+    void setDescription(const QString& text);
     void setSurfaceDescription(const QString& text);
 
     QWidget* widget() const;
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<FormWidget> widget_;
     std::unique_ptr<Surface> surface_;
     std::vector<std::unique_ptr<Control>> controls_;
+    QString purpose_, drawing_; // the accessible description's two parts
     bool autoRedraw_ = false;
     bool shown_ = false;
     bool pending_ = false;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
@@ -352,6 +353,83 @@ std::shared_ptr<MathNode> parseMath(const QJsonValue& value)
 MathBox measureMath(const MathNode& node, double pointSize, double dpi)
 {
     return layout(node, {pointSize, dpi / kPointsPerInch, nullptr}, {});
+}
+
+namespace {
+
+QString spokenSymbol(const Node& n)
+{
+    static const QHash<QString, QString> words = {
+        {QStringLiteral("cos"), QStringLiteral("coseno")},
+        {QStringLiteral("sin"), QStringLiteral("seno")},
+        {QStringLiteral("sen"), QStringLiteral("seno")},
+        {QStringLiteral("tan"), QStringLiteral("tangente")},
+        {QStringLiteral("tg"), QStringLiteral("tangente")},
+        {QStringLiteral("cot"), QStringLiteral("cotangente")},
+        {QStringLiteral("log"), QStringLiteral("logaritmo")},
+        {QStringLiteral("\u03b1"), QStringLiteral("alfa")},
+        {QStringLiteral("\u03b2"), QStringLiteral("beta")},
+        {QStringLiteral("\u03b3"), QStringLiteral("gamma")},
+        {QStringLiteral("\u03b4"), QStringLiteral("delta")},
+        {QStringLiteral("\u03b8"), QStringLiteral("teta")},
+        {QStringLiteral("\u03bc"), QStringLiteral("mu")},
+        {QStringLiteral("\u03c0"), QStringLiteral("pi greco")},
+        {QStringLiteral("\u03c6"), QStringLiteral("fi")},
+        {QStringLiteral("="), QStringLiteral("uguale")},
+        {QStringLiteral("+"), QStringLiteral("più")},
+        {QStringLiteral("\u2212"), QStringLiteral("meno")},
+        {QStringLiteral("\u00b7"), QStringLiteral("per")},
+        {QStringLiteral("\u00d7"), QStringLiteral("per")},
+        {QStringLiteral("<"), QStringLiteral("minore di")},
+        {QStringLiteral(">"), QStringLiteral("maggiore di")},
+    };
+    return words.value(n.text, n.text);
+}
+
+QString spoken(const NodePtr& n)
+{
+    return n ? spokenMath(*n) : QString();
+}
+
+} // namespace
+
+QString spokenMath(const MathNode& n)
+{
+    switch (n.kind) {
+    case Kind::Symbol: return spokenSymbol(n);
+    case Kind::Row: {
+        QStringList words;
+        for (const NodePtr& item : n.items)
+            if (const QString w = spoken(item); !w.isEmpty())
+                words << w;
+        return words.join(u' ');
+    }
+    case Kind::Fraction: return spoken(n.a) + QStringLiteral(" fratto ") + spoken(n.b);
+    case Kind::Scripts: {
+        QString out = spoken(n.a);
+        if (n.c)
+            out += u' ' + spoken(n.c);
+        if (n.b) {
+            const QString power = spoken(n.b);
+            if (power == u"2")
+                out +=
+                    isFunction(*n.a) ? QStringLiteral(" quadrato") : QStringLiteral(" al quadrato");
+            else if (power == u"3")
+                out += isFunction(*n.a) ? QStringLiteral(" cubo") : QStringLiteral(" al cubo");
+            else
+                out += QStringLiteral(" elevato a ") + power;
+        }
+        return out;
+    }
+    case Kind::Brace: {
+        QStringList lines;
+        for (const NodePtr& line : n.items)
+            lines << spoken(line);
+        return QStringLiteral("sistema: ") + lines.join(QStringLiteral("; ")) + u'.';
+    }
+    case Kind::Bar: return QStringLiteral("segmento ") + spoken(n.a);
+    }
+    return {};
 }
 
 void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft,

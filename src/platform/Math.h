@@ -48,4 +48,7 @@ MathBox measureMath(const MathNode& node, double pointSize, double dpi = 96.0);
 void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft,
                double dpi = 96.0);
 
+// The formula read aloud, in Italian words: "x uguale q coseno alfa".
+QString spokenMath(const MathNode& node);
+
 } // namespace forms

@@ -20,4 +20,16 @@ constexpr QRgb QBColor(int n)
     return kQBColors[static_cast<unsigned>(((n % 16) + 16) % 16)];
 }
 
+// The colours by the names a person gives them.
+inline constexpr std::array<const char16_t*, 16> kQBColorNames = {
+    u"nero",        u"blu scuro",     u"verde",  u"verde acqua", u"rosso scuro",  u"viola",
+    u"verde oliva", u"grigio chiaro", u"grigio", u"blu",         u"verde chiaro", u"azzurro",
+    u"rosso",       u"fucsia",        u"giallo", u"bianco",
+};
+
+constexpr const char16_t* QBColorName(int n)
+{
+    return kQBColorNames[static_cast<unsigned>(((n % 16) + 16) % 16)];
+}
+
 } // namespace forms

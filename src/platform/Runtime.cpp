@@ -1,5 +1,6 @@
 #include "Runtime.h"
 
+#include "Accessible.h"
 #include "Document.h"
 #include "Form.h"
 #include "Widgets.h"
@@ -77,6 +78,7 @@ Runtime::Runtime(QString title) : title_(std::move(title))
     QFont base(freeFamily(QStringLiteral("MS Sans Serif")));
     base.setPointSizeF(8.0);
     QApplication::setFont(base);
+    installAccessibleInterfaces();
 }
 
 Runtime::~Runtime() = default;

@@ -1,8 +1,10 @@
 #include "Widgets.h"
 
+#include <QAccessible>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <algorithm>
+#include <cmath>
 
 namespace forms::widgets {
 
@@ -46,6 +48,51 @@ void Style::drawComplexControl(ComplexControl control, const QStyleOptionComplex
     QStyleOptionSlider rest(*bar);
     rest.subControls &= ~SubControls(SC_ScrollBarGroove);
     QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+}
+
+void HBar::setSpokenValue(double value)
+{
+    spoken_ = value;
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+int HBar::positionFor(double spoken) const
+{
+    if (!(spokenStep_ != 0) || !std::isfinite(spoken))
+        return value();
+    const double at = std::round((spoken - spokenOffset_) / spokenStep_);
+    return int(std::clamp(at, double(minimum()), double(maximum())));
+}
+
+void DocumentView::setCaret(int offset)
+{
+    caret_ = std::clamp(offset, 0, int(spokenText().size()));
+    QAccessibleTextCursorEvent event(this, caret_);
+    QAccessible::updateAccessibility(&event);
+}
+
+void DocumentView::keyPressEvent(QKeyEvent* e)
+{
+    const QString& text = spokenText();
+    // The start of the line the caret is on, and of the next one.
+    const int start = caret_ == 0 ? 0 : int(text.lastIndexOf(u'\n', caret_ - 1)) + 1;
+    const qsizetype nextBreak = text.indexOf(u'\n', caret_);
+    const int next = nextBreak < 0 ? int(text.size()) : int(nextBreak) + 1;
+    switch (e->key()) {
+    case Qt::Key_Down:
+        if (next < text.size())
+            setCaret(next);
+        break;
+    case Qt::Key_Up: setCaret(start < 2 ? 0 : int(text.lastIndexOf(u'\n', start - 2)) + 1); break;
+    case Qt::Key_Home: setCaret(e->modifiers() & Qt::ControlModifier ? 0 : start); break;
+    case Qt::Key_End:
+        setCaret(e->modifiers() & Qt::ControlModifier
+                     ? int(text.size())
+                     : (nextBreak < 0 ? int(text.size()) : int(nextBreak)));
+        break;
+    default: QFrame::keyPressEvent(e);
+    }
 }
 
 void paintFocusFrame(QWidget* w, QRect around)

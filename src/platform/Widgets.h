@@ -136,6 +136,20 @@ class HBar : public QScrollBar {
 public:
     HBar() : QScrollBar(Qt::Horizontal) { setTracking(false); }
 
+    // The quantity a screen reader hears for a position.
+    double spokenAt(int position) const { return spokenOffset_ + position * spokenStep_; }
+    double spokenStep() const { return spokenStep_; }
+    double spokenValue() const { return spoken_ ? *spoken_ : spokenAt(value()); }
+    void setSpokenScale(double offset, double step)
+    {
+        spokenOffset_ = offset;
+        spokenStep_ = step;
+    }
+    void setSpokenValue(double value);
+    void clearSpokenValue() { spoken_.reset(); }
+    // The position nearest a quantity, within the bar's range.
+    int positionFor(double spoken) const;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -155,6 +169,11 @@ protected:
         if (hasFocus())
             paintFocusFrame(this, rect());
     }
+
+private:
+    double spokenOffset_ = 0;
+    double spokenStep_ = 1;
+    std::optional<double> spoken_;
 };
 
 class DocumentView : public QFrame {
@@ -166,6 +185,16 @@ public:
         setLineWidth(1);
     }
     const Document& document() const { return document_; }
+    // The document as a screen reader reads it, and where its reading
+    // caret stands: the arrow keys move it a line at a time.
+    const QString& spokenText() const
+    {
+        if (spoken_.isNull())
+            spoken_ = forms::spokenText(document_);
+        return spoken_;
+    }
+    int caret() const { return caret_; }
+    void setCaret(int offset);
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -200,7 +229,11 @@ private:
         return rendered_;
     }
 
+    void keyPressEvent(QKeyEvent* e) override;
+
     Document document_;
+    mutable QString spoken_;
+    int caret_ = 0;
     QColor background_;
     std::optional<DocumentLayout> layout_;
     QImage rendered_;

@@ -1,6 +1,7 @@
 #include "Form4.h"
 
 #include "NumberText.h"
+#include "Palette.h"
 
 Form4::Form4(forms::Runtime& runtime, PlotInputs inputs)
     : forms::Form(runtime, QStringLiteral("Form4"), 10605, 6780, forms::WindowState::Maximized),
@@ -20,6 +21,9 @@ Form4::Form4(forms::Runtime& runtime, PlotInputs inputs)
     Command1.setDescription(QStringLiteral("Torna ai parametri e conserva il disegno"));
     Command2.setDescription(QStringLiteral("Cancella il disegno e torna ai parametri"));
     Command3.setDescription(QStringLiteral("Termina il programma"));
+    setDescription(QStringLiteral("Il cilindro in assonometria: 81 strati di punti, ogni figura "
+                                  "sopra la precedente nel colore seguente."));
+    describe();
 }
 
 void Form4::Form_Activate()
@@ -34,22 +38,31 @@ void Form4::Form_Activate()
     const PlotParameters parameters{v[0].number(), v[1].number(), v[2].number(), v[3].number(),
                                     v[4].number()};
     plot_.activate(surface(), in_.Incr().number(), parameters, *in_.Miocolor, in_.figure);
+    const Figure f = in_.figure();
+    const QString kind = f == Figure::Hyperbola  ? QStringLiteral("iperbolico")
+                         : f == Figure::Parabola ? QStringLiteral("parabolico")
+                                                 : QStringLiteral("ellittico");
+    figures_ << QStringLiteral(
+                    "cilindro %1 in %2 con i bordi neri, q %3, m %4, p %5, alfa %6, beta %7")
+                    .arg(kind, QString::fromUtf16(forms::QBColorName(*in_.Miocolor)),
+                         forms::numberToText(plot_.PQ), forms::numberToText(plot_.PM),
+                         forms::numberToText(plot_.PP), forms::numberToText(plot_.AA),
+                         forms::numberToText(plot_.AB));
     describe();
 }
 
 void Form4::describe()
 {
-    const Figure f = in_.figure();
-    const QString figure = f == Figure::Hyperbola  ? QStringLiteral("iperbolico")
-                           : f == Figure::Parabola ? QStringLiteral("parabolico")
-                                                   : QStringLiteral("ellittico");
-    setSurfaceDescription(QStringLiteral("Cilindro %1 in assonometria, q %2, m %3, p %4, alfa %5, "
-                                         "beta %6, colore %7")
-                              .arg(figure)
-                              .arg(forms::numberToText(plot_.PQ), forms::numberToText(plot_.PM),
-                                   forms::numberToText(plot_.PP), forms::numberToText(plot_.AA),
-                                   forms::numberToText(plot_.AB))
-                              .arg(*in_.Miocolor));
+    if (figures_.isEmpty()) {
+        setSurfaceDescription(QStringLiteral("Il disegno è vuoto."));
+        return;
+    }
+    setSurfaceDescription(
+        figures_.size() == 1
+            ? QStringLiteral("Disegnata una figura: %1.").arg(figures_.front())
+            : QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente: %2.")
+                  .arg(figures_.size())
+                  .arg(figures_.join(QStringLiteral("; "))));
 }
 
 void Form4::Command1_Click()
@@ -60,6 +73,8 @@ void Form4::Command1_Click()
 void Form4::Command2_Click()
 {
     surface().Cls();
+    figures_.clear();
+    describe();
     in_.showParameters();
 }
 

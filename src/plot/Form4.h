@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "Forms.h"
 #include "Plot.h"
 #include "Variant.h"
@@ -39,4 +41,5 @@ private:
 
     PlotInputs in_;
     Plot plot_;
+    QStringList figures_; // drawn since the drawing was last cleared, in words
 };

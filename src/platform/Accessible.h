@@ -1,0 +1,13 @@
+#pragma once
+
+// What a screen reader finds where Qt's own accessible objects say too
+// little: the calibration bar's quantity as its value, and the documents as
+// read-only text.
+
+namespace forms {
+
+// Installs the interfaces; needs the application object to exist already,
+// and does nothing the second time.
+void installAccessibleInterfaces();
+
+} // namespace forms
