@@ -10,7 +10,8 @@ case "${1:-build}" in
   bench) want=("${build[@]}" xvfb openbox libx11-dev libxtst-dev) ;;
   test) want=("${build[@]}" clang xvfb openbox xdotool x11-utils imagemagick
               desktop-file-utils appstream clang-format
-              qt6-gtk-platformtheme gnome-themes-extra) ;;
+              qt6-gtk-platformtheme gnome-themes-extra
+              dbus-daemon at-spi2-core python3-pyatspi) ;;
   package) want=("${build[@]}" dpkg-dev file) ;;
   *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac

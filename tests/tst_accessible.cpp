@@ -176,6 +176,7 @@ void TestAccessible::windowsSayWhatTheyAreFor()
           static_cast<forms::Form*>(&f.p.form3()), static_cast<forms::Form*>(&f.p.form4())}) {
         ++n;
         QAccessibleInterface* a = accessible(form->widget());
+        QCOMPARE(a->role(), QAccessible::Window);
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Form%1").arg(n));
         QVERIFY2(a->text(QAccessible::Description).size() > 40, qPrintable(form->Caption()));
     }

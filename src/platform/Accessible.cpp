@@ -110,8 +110,12 @@ private:
     const QString& spoken() const { return view()->spokenText(); }
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object)
+QAccessibleInterface* factory(const QString& key, QObject* object)
 {
+    // The program's windows are plain widgets: Qt would call them a client
+    // area, where a screen reader expects a window.
+    if (key == u"QWidget" && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (auto* bar = dynamic_cast<widgets::HBar*>(object))
         return new BarAccessible(bar);
     if (auto* view = dynamic_cast<widgets::DocumentView*>(object))

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# What a screen reader finds: the program's AT-SPI tree, on a session bus of
+# its own with the accessibility bus that bus starts.
+set -euo pipefail
+here="$(dirname "$0")"
+dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$APP" 2> >(grep -v '^dbus-daemon' >&2)
