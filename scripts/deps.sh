@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
-       qt6-qpa-plugins fonts-liberation)
+       qt6-qpa-plugins fonts-liberation qt6-translations-l10n)
 case "${1:-build}" in
   build|run) want=("${build[@]}") ;;
   bench) want=("${build[@]}" xvfb openbox libx11-dev libxtst-dev) ;;

@@ -1,13 +1,17 @@
+#include "Application.h"
 #include "Forms.h"
 #include "Program.h"
 #include "ProgramFixture.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <map>
 
 using forms::Form;
@@ -54,6 +58,7 @@ private slots:
     void windowFlow();
     void controlsHaveAccessibleNames();
     void titleWindow();
+    void qtTextsInTheUsersLanguage();
 };
 
 void TestRuntime::activationRule()
@@ -358,6 +363,29 @@ void TestRuntime::titleWindow()
         calibrationWindows += w->isVisible() && w->windowTitle() == u"Form2";
     QCOMPARE(calibrationWindows, 1);
     QTRY_VERIFY(p.form2().widget()->isActiveWindow());
+}
+
+// A field's context menu and the message box's button come from Qt: they
+// follow the user's language once Qt's translation is installed.
+void TestRuntime::qtTextsInTheUsersLanguage()
+{
+    auto menuTexts = [] {
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts << a->text().remove(u'&');
+        return texts.join(u'|');
+    };
+    QVERIFY(menuTexts().contains(u"Paste"));
+    {
+        const std::unique_ptr<QTranslator> italian =
+            forms::installQtTranslation(QLocale(QLocale::Italian, QLocale::Italy));
+        QVERIFY2(italian, "Qt's Italian translation (qt6-translations-l10n) is not installed");
+        QVERIFY2(menuTexts().contains(u"Incolla"), qPrintable(menuTexts()));
+    }
+    QVERIFY(menuTexts().contains(u"Paste")); // gone with its owner
+    QVERIFY(!forms::installQtTranslation(QLocale::c()));
 }
 
 QTEST_MAIN(TestRuntime)

@@ -3,7 +3,9 @@
 #include "NumberText.h"
 #include "Widgets.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 
 namespace forms {
 
@@ -110,8 +112,27 @@ private:
     const QString& spoken() const { return view()->spokenText(); }
 };
 
+QString& programTitle()
+{
+    static QString title;
+    return title;
+}
+
+// The program by its title, not by the desktop id its windows carry.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return programTitle();
+        return QAccessibleApplication::text(t);
+    }
+};
+
 QAccessibleInterface* factory(const QString& key, QObject* object)
 {
+    if (object == QCoreApplication::instance())
+        return new ApplicationAccessible;
     // The program's windows are plain widgets: Qt would call them a client
     // area, where a screen reader expects a window.
     if (key == u"QWidget" && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
@@ -125,8 +146,9 @@ QAccessibleInterface* factory(const QString& key, QObject* object)
 
 } // namespace
 
-void installAccessibleInterfaces()
+void installAccessibleInterfaces(const QString& title)
 {
+    programTitle() = title;
     static bool installed = false;
     if (!installed)
         QAccessible::installFactory(factory);

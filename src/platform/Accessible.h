@@ -4,10 +4,12 @@
 // little: the calibration bar's quantity as its value, and the documents as
 // read-only text.
 
+#include <QString>
+
 namespace forms {
 
-// Installs the interfaces; needs the application object to exist already,
-// and does nothing the second time.
-void installAccessibleInterfaces();
+// Installs the interfaces, the program known by `title`; needs the
+// application object to exist already, and does nothing the second time.
+void installAccessibleInterfaces(const QString& title);
 
 } // namespace forms

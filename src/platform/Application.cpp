@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -61,7 +65,8 @@ QString noDisplayMessage(const QString& program, const QString& reported)
         .arg(program, reported.section(u'\n', -1).section(u'.', 0, 0).trimmed());
 }
 
-Application::Application(const char* programName, const QString& title, const QString& desktopId)
+Application::Application(const char* programName, const QString& title, const QString& desktopId,
+                         const QStringList& iconFiles)
 {
     static char fallback[] = "cilindro";
     argv_[0] = programName && *programName ? const_cast<char*>(programName) : fallback;
@@ -75,8 +80,29 @@ Application::Application(const char* programName, const QString& title, const QS
         const QMessageLogContext context(nullptr, 0, nullptr, r.category.c_str());
         qt_message_output(r.type, context, r.text);
     }
-    QApplication::setApplicationName(title);
+    // The window class is the application name: the desktop id, as the
+    // desktop file's StartupWMClass says. (A display name would be added to
+    // every window title; screen readers get the title from the runtime.)
+    Q_UNUSED(title);
+    QApplication::setApplicationName(desktopId);
     QApplication::setDesktopFileName(desktopId);
+    if (!iconFiles.isEmpty()) {
+        QIcon icon;
+        for (const QString& file : iconFiles)
+            icon.addFile(file);
+        QApplication::setWindowIcon(icon);
+    }
+    qtTexts_ = installQtTranslation(QLocale());
+}
+
+std::unique_ptr<QTranslator> installQtTranslation(const QLocale& locale)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator;
 }
 
 Application::~Application() = default;

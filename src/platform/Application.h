@@ -1,19 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QApplication;
+class QLocale;
+class QTranslator;
 
 namespace forms {
 
 // The toolkit, started for a program that takes no command line: only the
 // program's name reaches Qt, so no argument can change what it does or load
 // anything. When no display can be opened, the program says so on one line
-// and ends with status 1.
+// and ends with status 1. The desktop id names the program to the desktop
+// (its window class); Qt's own texts follow the user's language.
 class Application {
 public:
-    Application(const char* programName, const QString& title, const QString& desktopId);
+    Application(const char* programName, const QString& title, const QString& desktopId,
+                const QStringList& iconFiles = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -24,7 +29,13 @@ private:
     int argc_ = 1;
     char* argv_[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QTranslator> qtTexts_;
 };
+
+// Qt's own texts (context menus, dialog buttons) in the locale's language,
+// installed for as long as the result lives; none when Qt has no
+// translation for it.
+std::unique_ptr<QTranslator> installQtTranslation(const QLocale& locale);
 
 // The line printed when the windows cannot be shown, from the environment
 // and what the toolkit reported while trying.

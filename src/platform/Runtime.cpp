@@ -78,7 +78,7 @@ Runtime::Runtime(QString title) : title_(std::move(title))
     QFont base(freeFamily(QStringLiteral("MS Sans Serif")));
     base.setPointSizeF(8.0);
     QApplication::setFont(base);
-    installAccessibleInterfaces();
+    installAccessibleInterfaces(title_);
 }
 
 Runtime::~Runtime() = default;

@@ -7,6 +7,11 @@ wait_form1
 window Form2 >/dev/null && fail "Form2 open at start"
 [ "$(client_size "$F1")" = "778x571" ] || fail "Form1 client size $(client_size "$F1")"
 is_maximized "$F1" && fail "Form1 maximized"
+# At home on the desktop: the window class is the desktop id, and the window
+# carries the program's icon.
+xprop -id "$F1" WM_CLASS | grep -q '"cilindro", "io.github.cilindro.cilindro"' ||
+  fail "window class: $(xprop -id "$F1" WM_CLASS)"
+xprop -id "$F1" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "Form1 has no icon"
 # The title document: dark text across each line of text it lays out
 # (base lines in twips below the document area's top, at 690, 930).
 line_painted() { [ "$(region_dark_count "$F1" 690 $((930 + $1 - 150)) 10335 180)" -gt 20 ]; }

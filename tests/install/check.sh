@@ -5,9 +5,9 @@ build="$1"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
-id=io.github.cilindro.Cilindro
+id=io.github.cilindro.cilindro
 for f in usr/bin/cilindro usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-         usr/share/icons/hicolor/scalable/apps/$id.svg; do
+         usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/48x48/apps/$id.png; do
   [ -e "$stage/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
 desktop-file-validate "$stage/usr/share/applications/$id.desktop"
