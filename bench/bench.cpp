@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing times of the plot and the calibration on a 1920 x 1080 kept image.
 // The plot's floor is the same figure worked out in the tightest code we can
 // write (PlotFloor.h), pixel-identical to the program's image; the

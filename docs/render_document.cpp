@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders a document beforehand, at 96 dpi, as the program would render it
 // for an area of the given size: render_document IN.json OUT.bmp WIDTH HEIGHT
 #include "Document.h"

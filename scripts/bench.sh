@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs the benchmarks: the drawing inside
 # the process against a floor, then what the user waits for on the screen of
 # a private X server against floor programs. A first argument sets how many

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing, and only those.
 # Usage: scripts/deps.sh build|run|test|bench|package
 set -euo pipefail
@@ -12,7 +13,7 @@ case "${1:-build}" in
               desktop-file-utils appstream clang-format
               qt6-gtk-platformtheme gnome-themes-extra
               dbus-daemon at-spi2-core python3-pyatspi) ;;
-  package) want=("${build[@]}" dpkg-dev file) ;;
+  package) want=("${build[@]}" dpkg-dev debhelper fakeroot lintian file) ;;
   *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is handed, read through Qt's accessibility interfaces
 // as its bridge reads them.
 #include "NumberText.h"

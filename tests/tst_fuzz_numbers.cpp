@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary texts through the numeric test and the conversion, in locales
 // with their own separators, signs and digits.
 #include "NumberText.h"

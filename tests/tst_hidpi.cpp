@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows at a device pixel ratio of 2.
 #include "Palette.h"
 #include "Program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floors of the screen benchmark: the least a Qt Widgets program can do
 // for what the user waits for, written as directly as we can.
 //   floor_app start   a window of the title window's size, painted

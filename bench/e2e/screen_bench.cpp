@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user waits for, measured on the screen: the time from a click or a
 // key to the last pixel of its result in the X server's framebuffer, for the
 // program and for a floor program (floor_app) doing the least that Qt can do

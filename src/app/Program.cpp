@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
 Program::Program(forms::Runtime& runtime) : rt_(runtime) {}

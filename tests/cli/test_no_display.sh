@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a usable display the program says what is missing on one line and
 # ends with status 1: no abort, no core. test_no_display.sh PROGRAM
 set -uo pipefail

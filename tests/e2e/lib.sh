@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for driving the real program from outside. Nothing here sleeps for
 # a fixed time: every step waits for the condition it needs, with a timeout.
 set -euo pipefail

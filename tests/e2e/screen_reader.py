@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program as a screen reader sees it: its AT-SPI tree, walked and
 used through the accessibility bus alone (buttons pressed by their actions).
 Usage: screen_reader.py PROGRAM"""

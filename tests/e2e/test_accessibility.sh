@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a screen reader finds: the program's AT-SPI tree, on a session bus of
 # its own with the accessibility bus that bus starts.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program takes no command line: Qt's own options change nothing. It
 # opens no listening socket and keeps its captions.
 source "$(dirname "$0")/lib.sh"

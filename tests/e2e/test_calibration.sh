@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The arrow key moves the real scroll bar: a new figure and a new text.
 source "$(dirname "$0")/lib.sh"
 

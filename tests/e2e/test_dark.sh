@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On a dark GTK desktop the windows keep their light look: dark text on the
 # white document and fields, the plot's rims and colours on a light ground.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window flow, driven with real clicks at the controls' places.
 source "$(dirname "$0")/lib.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # From the title window to a drawn figure and back, with keys only.
 source "$(dirname "$0")/lib.sh"
 

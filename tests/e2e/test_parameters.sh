@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A refused field in the real program: the message box, no plot, a red field.
 source "$(dirname "$0")/lib.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The figure lands where the model puts it for the real maximized size.
 source "$(dirname "$0")/lib.sh"
 

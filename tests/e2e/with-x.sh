@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one end-to-end script against the real program on an X server of its
 # own, with a window manager: with-x.sh SCRIPT PROGRAM
 set -euo pipefail

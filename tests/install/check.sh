@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A staged install into a temporary prefix, validated as a desktop would.
 set -euo pipefail
 build="$1"
