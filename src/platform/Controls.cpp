@@ -4,9 +4,12 @@
 #include "Runtime.h"
 #include "Widgets.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +18,25 @@ namespace forms {
 int twipsToPixels(int twips, double dpi)
 {
     return int(std::lround(twips * dpi / 1440.0));
+}
+
+double screenDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+double fittingDpi(int clientWidthTwips, int clientHeightTwips)
+{
+    const double dpi = screenDpi();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || clientWidthTwips <= 0 || clientHeightTwips <= 0)
+        return dpi;
+    // Room for the window manager's frame and title bar.
+    const QSize room = screen->availableGeometry().size() - QSize(8, 32);
+    const double fit = std::min(room.width() / (clientWidthTwips * dpi / 1440.0),
+                                room.height() / (clientHeightTwips * dpi / 1440.0));
+    return fit < 1 && fit > 0 ? dpi * fit : dpi;
 }
 
 namespace {
@@ -53,6 +75,14 @@ void Control::setAccessibleName(const QString& text)
 void Control::attach(QWidget* widget, QWidget* parent, const TwipsRect& place, double dpi)
 {
     widget_ = widget;
+    // A window laid out below the screen's resolution has its texts smaller
+    // by as much: the control's own font, or its kind's, scaled once.
+    if (const double scale = dpi / screenDpi(); scale < 1) {
+        QFont f =
+            widget->testAttribute(Qt::WA_SetFont) ? widget->font() : QApplication::font(widget);
+        f.setPointSizeF(f.pointSizeF() * scale);
+        widget->setFont(f);
+    }
     widget->setParent(parent);
     widget->setObjectName(name_);
     widget->setGeometry(toPixels(place, dpi));
@@ -214,7 +244,7 @@ int HScrollBar::Max() const
 DocumentArea::DocumentArea(QWidget* parent, QString name, Document document, const TwipsRect& place,
                            int tabIndex, bool border, QColor background, double dpi)
     : Control(std::move(name), tabIndex),
-      view_(new widgets::DocumentView(nullptr, std::move(document), border, background))
+      view_(new widgets::DocumentView(nullptr, std::move(document), border, background, dpi))
 {
     auto* v = view_;
     v->setFocusPolicy(tabIndex < 0 ? Qt::NoFocus : Qt::StrongFocus);

@@ -14,16 +14,6 @@
 
 namespace forms {
 
-namespace {
-
-double screenDpi()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchX() : 96.0;
-}
-
-} // namespace
-
 // ---- the top-level window ------------------------------------------------
 
 class FormWidget : public QWidget {
@@ -190,7 +180,8 @@ DocumentArea& Container::addDocumentArea(QString name, Document document, TwipsR
 
 Form::Form(Runtime& runtime, const QString& caption, int clientWidthTwips, int clientHeightTwips,
            WindowState state)
-    : Container(*this, nullptr), rt_(runtime), state_(state)
+    : Container(*this, nullptr), rt_(runtime), state_(state),
+      dpi_(fittingDpi(clientWidthTwips, clientHeightTwips))
 {
     widget_ = std::make_unique<FormWidget>(*this);
     Container::widget_ = widget_.get();
@@ -220,7 +211,7 @@ QWidget* Form::widget() const
 }
 double Form::dpi() const
 {
-    return screenDpi();
+    return dpi_;
 }
 Canvas& Form::surface()
 {

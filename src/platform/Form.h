@@ -88,6 +88,8 @@ public:
     void setSurfaceDescription(const QString& text);
 
     QWidget* widget() const;
+    // The resolution its twips are laid out at: the screen's, or less where
+    // the window would not fit the screen at the screen's.
     double dpi() const;
 
     // Brings what was drawn to the screen at the next paint.
@@ -110,6 +112,7 @@ private:
 
     Runtime& rt_;
     WindowState state_;
+    double dpi_; // the layout's resolution
     QSize designSize_;
     std::unique_ptr<FormWidget> widget_;
     std::unique_ptr<Surface> surface_;

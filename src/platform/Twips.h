@@ -13,4 +13,13 @@ struct TwipsRect {
 
 int twipsToPixels(int twips, double dpi = 96.0);
 
+// The screen's logical resolution.
+double screenDpi();
+
+// The resolution a window of this client size in twips is laid out at: the
+// screen's, or less when the window would not fit the screen's free area at
+// the screen's, so that all of it stays on the screen, controls and texts
+// smaller alike.
+double fittingDpi(int clientWidthTwips, int clientHeightTwips);
+
 } // namespace forms

@@ -179,8 +179,8 @@ private:
 
 class DocumentView : public QFrame {
 public:
-    DocumentView(QWidget* parent, Document document, bool border, QColor background)
-        : QFrame(parent), document_(std::move(document)), background_(background)
+    DocumentView(QWidget* parent, Document document, bool border, QColor background, double dpi)
+        : QFrame(parent), document_(std::move(document)), background_(background), dpi_(dpi)
     {
         setFrameStyle(border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
         setLineWidth(1);
@@ -220,12 +220,12 @@ private:
             rendered_.devicePixelRatio() == dpr)
             return rendered_;
         const QImage& picture = document_.picture;
-        if (dpr == 1.0 && logicalDpiX() == 96 && picture.size() == size) {
+        if (dpr == 1.0 && dpi_ == 96 && picture.size() == size) {
             rendered_ = picture; // rendered beforehand, for just this
             return rendered_;
         }
-        if (!layout_ || layout_->dpi != logicalDpiX())
-            layout_ = layoutDocument(document_, logicalDpiX());
+        if (!layout_ || layout_->dpi != dpi_)
+            layout_ = layoutDocument(document_, dpi_);
         rendered_ = renderDocument(*layout_, size, dpr, background_.rgb());
         return rendered_;
     }
@@ -236,6 +236,7 @@ private:
     mutable QString spoken_;
     int caret_ = 0;
     QColor background_;
+    double dpi_; // of the window's layout
     std::optional<DocumentLayout> layout_;
     QImage rendered_;
 };
