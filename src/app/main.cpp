@@ -5,7 +5,7 @@
 int main(int argc, char* argv[])
 {
     // The program takes no command line: its arguments are not passed on.
-    forms::Application app(argc > 0 ? argv[0] : nullptr, Program::kTitle,
+    forms::Application app(argc > 0 ? argv[0] : nullptr,
                            QStringLiteral("io.github.cilindro.cilindro"),
                            {QStringLiteral(":/icons/16.png"), QStringLiteral(":/icons/32.png"),
                             QStringLiteral(":/icons/48.png"), QStringLiteral(":/icons/64.png"),

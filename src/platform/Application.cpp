@@ -66,7 +66,7 @@ QString noDisplayMessage(const QString& program, const QString& reported)
         .arg(program, reported.section(u'\n', -1).section(u'.', 0, 0).trimmed());
 }
 
-Application::Application(const char* programName, const QString& title, const QString& desktopId,
+Application::Application(const char* programName, const QString& desktopId,
                          const QStringList& iconFiles)
 {
     static char fallback[] = "cilindro";
@@ -84,7 +84,6 @@ Application::Application(const char* programName, const QString& title, const QS
     // The window class is the application name: the desktop id, as the
     // desktop file's StartupWMClass says. (A display name would be added to
     // every window title; screen readers get the title from the runtime.)
-    Q_UNUSED(title);
     QApplication::setApplicationName(desktopId);
     QApplication::setDesktopFileName(desktopId);
     if (!iconFiles.isEmpty()) {

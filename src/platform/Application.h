@@ -18,7 +18,7 @@ namespace forms {
 // (its window class); Qt's own texts follow the user's language.
 class Application {
 public:
-    Application(const char* programName, const QString& title, const QString& desktopId,
+    Application(const char* programName, const QString& desktopId,
                 const QStringList& iconFiles = {});
     ~Application();
     Application(const Application&) = delete;
