@@ -5,6 +5,9 @@
 set -euo pipefail
 script="$1"
 export APP="$2"
+# A script may ask for a screen size with a line "# screen: WxHxD".
+screen=$(sed -n 's/^# screen: //p' "$script")
+screen=${SCREEN:-${screen:-1280x800x24}}
 TMPDIR="$(mktemp -d)"
 export TMPDIR
 xvfb="" wm=""
@@ -17,7 +20,7 @@ trap cleanup EXIT
 
 # The server picks a free display itself and writes its number when ready,
 # so runs side by side never meet on one server.
-Xvfb -displayfd 3 -screen 0 ${SCREEN:-1280x800x24} -nolisten tcp -noreset 3>"$TMPDIR/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$TMPDIR/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 500); do
   grep -q '^[0-9]\+$' "$TMPDIR/display" 2>/dev/null && break
