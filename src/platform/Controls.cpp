@@ -80,7 +80,10 @@ void Control::attach(QWidget* widget, QWidget* parent, const TwipsRect& place, d
     if (const double scale = dpi / screenDpi(); scale < 1) {
         QFont f =
             widget->testAttribute(Qt::WA_SetFont) ? widget->font() : QApplication::font(widget);
-        f.setPointSizeF(f.pointSizeF() * scale);
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * scale);
+        else
+            f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * scale))));
         widget->setFont(f);
     }
     widget->setParent(parent);

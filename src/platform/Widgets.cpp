@@ -60,7 +60,7 @@ void HBar::setSpokenValue(double value)
 
 int HBar::positionFor(double spoken) const
 {
-    if (!(spokenStep_ != 0) || !std::isfinite(spoken))
+    if (spokenStep_ == 0 || !std::isfinite(spoken))
         return value();
     const double at = std::round((spoken - spokenOffset_) / spokenStep_);
     return int(std::clamp(at, double(minimum()), double(maximum())));
