@@ -45,9 +45,7 @@ void Form2::Form_Activate()
 {
     figure_.P1 = 3.1415927f / 180.0f;
     Incr = 0.51;
-    Text1.setText(forms::numberToText(Incr.number()));
-    HScroll1.setSpokenValue(Incr.number());
-    figure_.COORDINATE(surface(), Incr.number());
+    showIncr();
 }
 
 void Form2::HScroll1_Change()
@@ -57,6 +55,11 @@ void Form2::HScroll1_Change()
     if (Incr.isNumber() && Incr.number() > r)
         surface().Cls();
     Incr = r;
+    showIncr();
+}
+
+void Form2::showIncr()
+{
     Text1.setText(forms::numberToText(Incr.number()));
     HScroll1.setSpokenValue(Incr.number());
     figure_.COORDINATE(surface(), Incr.number());

@@ -29,6 +29,8 @@ private:
 
     void Form_Activate();
     void HScroll1_Change();
+    // The ratio in the field and to screen readers, and its figure drawn.
+    void showIncr();
     void Command1_Click();
     void Command3_Click();
 

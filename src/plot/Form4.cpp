@@ -4,6 +4,22 @@
 #include "NumberText.h"
 #include "Palette.h"
 
+namespace {
+
+// One figure as a screen reader hears it.
+QString inWords(const Plot& plot, Figure f, int colour)
+{
+    const QString kind = f == Figure::Hyperbola  ? QStringLiteral("iperbolico")
+                         : f == Figure::Parabola ? QStringLiteral("parabolico")
+                                                 : QStringLiteral("ellittico");
+    return QStringLiteral("cilindro %1 in %2 con i bordi neri, q %3, m %4, p %5, alfa %6, beta %7")
+        .arg(kind, QString::fromUtf16(forms::QBColorName(colour)), forms::numberToText(plot.PQ),
+             forms::numberToText(plot.PM), forms::numberToText(plot.PP),
+             forms::numberToText(plot.AA), forms::numberToText(plot.AB));
+}
+
+} // namespace
+
 Form4::Form4(forms::Runtime& runtime, PlotInputs inputs)
     : forms::Form(runtime, QStringLiteral("Form4"), 10605, 6780, forms::WindowState::Maximized),
       Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("RIPRENDI"),
@@ -39,16 +55,7 @@ void Form4::Form_Activate()
     const PlotParameters parameters{v[0].number(), v[1].number(), v[2].number(), v[3].number(),
                                     v[4].number()};
     plot_.activate(surface(), in_.Incr().number(), parameters, *in_.Miocolor, in_.figure);
-    const Figure f = in_.figure();
-    const QString kind = f == Figure::Hyperbola  ? QStringLiteral("iperbolico")
-                         : f == Figure::Parabola ? QStringLiteral("parabolico")
-                                                 : QStringLiteral("ellittico");
-    figures_ << QStringLiteral(
-                    "cilindro %1 in %2 con i bordi neri, q %3, m %4, p %5, alfa %6, beta %7")
-                    .arg(kind, QString::fromUtf16(forms::QBColorName(*in_.Miocolor)),
-                         forms::numberToText(plot_.PQ), forms::numberToText(plot_.PM),
-                         forms::numberToText(plot_.PP), forms::numberToText(plot_.AA),
-                         forms::numberToText(plot_.AB));
+    figures_ << inWords(plot_, in_.figure(), *in_.Miocolor);
     describe();
 }
 

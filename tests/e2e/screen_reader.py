@@ -70,6 +70,13 @@ def showing(node):
     return fresh(node).get_state_set().contains(Atspi.StateType.SHOWING)
 
 
+def shown(app, title):
+    def probe():
+        w = window(app, title)
+        return w if w is not None and showing(w) else None
+    return wait_for(title + " shown", probe)
+
+
 def find(win, role, name):
     for node in walk(win):
         if node.get_role_name() == role and node.get_name() == name:
@@ -133,7 +140,7 @@ def run():
           f"second line read: {line.content!r}")
     press(f1, "push button", "AVANTI")
 
-    f2 = wait_for("Form2 shown", lambda: (w := window(app, "Form2")) and showing(w) and w)
+    f2 = shown(app, "Form2")
     check("Calibrazione" in description(f2), "Form2 says what it is for")
     bar = find(f2, "scroll bar", "Rapporto tra altezza e larghezza dello schermo")
     check("circonferenza" in bar.get_description(), "the bar says what to do")
@@ -148,7 +155,7 @@ def run():
     wait_for("the field showing 0,55", lambda: text_of(fresh(field)).replace(",", ".") == "0.55")
     press(f2, "push button", "OK - continua")
 
-    f3 = wait_for("Form3 shown", lambda: (w := window(app, "Form3")) and showing(w) and w)
+    f3 = shown(app, "Form3")
     check("Parametri" in description(f3), "Form3 says what it is for")
     for name in ("Parametro q, asse x", "Parametro m, asse y", "Parametro p, asse z",
                  "Angolo alfa, longitudine dell'osservatore",
@@ -164,7 +171,7 @@ def run():
     def figure(option, first):
         press(f3, "radio button", option)
         press(f3, "push button", "AVANTI (attendere)")
-        f4 = wait_for("Form4 shown", lambda: (w := window(app, "Form4")) and showing(w) and w)
+        f4 = shown(app, "Form4")
         wait_for(f"the plot described after the {option} figure",
                  lambda: ("Disegnata una figura" if first else "Disegnate 2 figure")
                  in description(f4))
