@@ -34,6 +34,8 @@ private slots:
     void copiesKeepWhatTheyHeld();
     void drawnRegion_data();
     void drawnRegion();
+    void lineDrawnAgain_data();
+    void lineDrawnAgain();
 };
 
 void TestSurface::userScaleMapsToPixels_data()
@@ -278,6 +280,86 @@ void TestSurface::drawnRegion()
     QVERIFY(s.takeDrawn().isEmpty()); // taken
     s.Cls();
     QCOMPARE(s.takeDrawn(), QRegion(0, 0, 400, 300));
+}
+
+void TestSurface::lineDrawnAgain_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<qreal>("dpr");
+    for (const char* between :
+         {"nothing", "a dot on a line", "a wide dot across both", "dots all along", "cleared",
+          "resized", "made larger", "discarded", "copied, then a dot"})
+        QTest::newRow(between) << QString::fromLatin1(between) << 1.0;
+    QTest::newRow("a wide dot across both, 2x") << QStringLiteral("a wide dot across both") << 2.0;
+    QTest::newRow("dots all along, 2x") << QStringLiteral("dots all along") << 2.0;
+}
+
+// Two axes drawn again over themselves, as the calibration does at every
+// step, after other drawing: the result is the picture before with the axes
+// in it, and the drawn region holds every pixel that changed.
+void TestSurface::lineDrawnAgain()
+{
+    QFETCH(QString, between);
+    QFETCH(qreal, dpr);
+    const QRgb red = forms::QBColor(12);
+    auto axes = [](Surface& s) {
+        s.setScaleMode(Canvas::Pixels);
+        s.setDrawWidth(3);
+        s.Line(10, 50, 189, 50);
+        s.Line(100, 5, 100, 95);
+    };
+    Surface s({200, 100}, dpr, kBack);
+    axes(s);
+    s.PSet(150, 20, red);
+    QImage shared, held;
+    if (between == u"a dot on a line") {
+        s.setDrawWidth(1);
+        s.PSet(40, 50, red);
+    } else if (between == u"a wide dot across both") {
+        s.setDrawWidth(9);
+        s.PSet(103, 52, red);
+    } else if (between == u"dots all along") {
+        s.setDrawWidth(2);
+        for (int x = 10; x < 190; x += 2)
+            s.PSet(float(x), 51, red);
+    } else if (between == u"cleared") {
+        s.Cls();
+    } else if (between == u"resized") {
+        s.resize({195, 99}, false);
+    } else if (between == u"made larger") {
+        s.resize({220, 110}, true);
+    } else if (between == u"discarded") {
+        s.discard();
+    } else if (between == u"copied, then a dot") {
+        shared = s.image();
+        held = shared.copy();
+        s.setDrawWidth(5);
+        s.PSet(60, 49, red);
+    }
+    s.takeDrawn();
+    const QImage before = s.image().isNull() ? QImage() : s.image().copy();
+    axes(s);
+    const QRegion drawn = s.takeDrawn();
+
+    // The axes' pixels, from a surface of the same size that drew nothing else.
+    Surface alone(s.size(), dpr, kBack);
+    axes(alone);
+    const QImage& mask = alone.image();
+    const QImage& after = s.image();
+    QCOMPARE(after.size(), before.isNull() ? mask.size() : before.size());
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            const bool axis =
+                x < mask.width() && y < mask.height() && (mask.pixel(x, y) & 0xffffff) == 0;
+            const QRgb was = before.isNull() ? kBack : before.pixel(x, y);
+            const QRgb want = axis ? 0 : was;
+            if ((after.pixel(x, y) & 0xffffff) != (want & 0xffffff))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            if ((after.pixel(x, y) & 0xffffff) != (was & 0xffffff) &&
+                !drawn.contains(QPoint(int(x / dpr), int(y / dpr))))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 not in the region").arg(x).arg(y)));
+        }
+    QCOMPARE(shared, held); // a copy keeps what it held
 }
 
 QTEST_MAIN(TestSurface)

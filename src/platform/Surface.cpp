@@ -89,6 +89,35 @@ void Surface::allocate()
 {
     image_ = makeImage(deviceSize(size(), dpr_), dpr_, background_);
     bits_ = nullptr;
+    forgetLines();
+}
+
+Surface::KeptLine* Surface::keptLine(const QRect& pixels, QRgb pixel)
+{
+    for (KeptLine& k : keptLines_)
+        if (k.pixels == pixels && k.pixel == pixel)
+            return &k;
+    return nullptr;
+}
+
+void Surface::keepLine(const QRect& pixels, QRgb pixel)
+{
+    if (keptLines_.size() >= kKeptLines)
+        keptLines_.erase(keptLines_.begin());
+    keptLines_.push_back({pixels, pixel, {}, false});
+}
+
+void Surface::overdraw(int x0, int y0, int x1, int y1, const KeptLine* except)
+{
+    for (KeptLine& k : keptLines_) {
+        if (&k == except || k.lost || x1 < k.pixels.left() || x0 > k.pixels.right() ||
+            y1 < k.pixels.top() || y0 > k.pixels.bottom())
+            continue;
+        if (k.overdrawn.size() >= kOverdrawn)
+            k.lost = true;
+        else
+            k.overdrawn.push_back(QRect(QPoint(x0, y0), QPoint(x1, y1)) & k.pixels);
+    }
 }
 
 void Surface::touchedByLine(int x0, int y0, int x1, int y1)
@@ -126,6 +155,7 @@ void Surface::resize(QSize logicalSize, bool keep)
     if (logicalSize == size())
         return;
     const QSize device = deviceSize(logicalSize, dpr_);
+    forgetLines();
     if (image_.isNull()) {
         // Nothing drawn yet: nothing to keep.
     } else if (!keep) {
@@ -189,6 +219,8 @@ void Surface::dot(float x, float y, QRgb colour)
         return;
     const int bx = snappedPixel(dx, w), by = snappedPixel(dy, w);
     touched(bx - w, by - w, bx + w, by + w);
+    if (!keptLines_.empty())
+        overdraw(bx - w, by - w, bx + w, by + w);
     const QRgb pixel = 0xff000000u | colour;
     if (w == 1) {
         if (bx >= 0 && bx < width && by >= 0 && by < height)
@@ -226,22 +258,47 @@ void Surface::line(float x1, float y1, float x2, float y2)
         // Drawn again over itself, a line changes only where something was
         // drawn across it since: only those pixels need the screen again.
         const QRgb pixel = 0xff000000u | ForeColor();
+        const QRect pixels =
+            QRect(QPoint(left, top), QPoint(right, bottom)) & QRect(0, 0, width_, height_);
+        if (pixels.isEmpty())
+            return;
         int cx0 = INT_MAX, cy0 = INT_MAX, cx1 = INT_MIN, cy1 = INT_MIN;
-        for (int y = std::max(0, top); y <= std::min(height_ - 1, bottom); ++y) {
-            QRgb* r = row(y);
-            for (int x = std::max(0, left); x <= std::min(width_ - 1, right); ++x)
-                if (r[x] != pixel) {
-                    r[x] = pixel;
-                    cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
-                    cy0 = std::min(cy0, y), cy1 = std::max(cy1, y);
-                }
+        auto fill = [&](const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                QRgb* r = row(y);
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (r[x] != pixel) {
+                        r[x] = pixel;
+                        cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
+                        cy0 = std::min(cy0, y), cy1 = std::max(cy1, y);
+                    }
+            }
+        };
+        KeptLine* kept = keptLine(pixels, pixel);
+        if (kept && !kept->lost) {
+            for (const QRect& area : kept->overdrawn)
+                fill(area);
+            kept->overdrawn.clear();
+        } else {
+            fill(pixels);
+            if (kept)
+                *kept = {pixels, pixel, {}, false};
+            else
+                keepLine(pixels, pixel);
+            kept = keptLine(pixels, pixel);
         }
+        overdraw(pixels.left(), pixels.top(), pixels.right(), pixels.bottom(), kept);
         if (cx0 <= cx1)
             touchedByLine(cx0, cy0, cx1, cy1);
         return;
     }
-    touchedByLine(int(std::floor(std::min(sax, sbx))) - w, int(std::floor(std::min(say, sby))) - w,
-                  int(std::ceil(std::max(sax, sbx))) + w, int(std::ceil(std::max(say, sby))) + w);
+    const int bx0 = int(std::floor(std::min(sax, sbx))) - w,
+              by0 = int(std::floor(std::min(say, sby))) - w;
+    const int bx1 = int(std::ceil(std::max(sax, sbx))) + w,
+              by1 = int(std::ceil(std::max(say, sby))) + w;
+    touchedByLine(bx0, by0, bx1, by1);
+    if (!keptLines_.empty())
+        overdraw(bx0, by0, bx1, by1);
     bits_ = nullptr; // the painter may detach the buffer
     QPainter p(&image_);
     p.resetTransform(); // work in device pixels
@@ -254,6 +311,7 @@ void Surface::line(float x1, float y1, float x2, float y2)
 
 void Surface::clear()
 {
+    forgetLines();
     touched(0, 0, INT_MAX / 2, INT_MAX / 2);
     if (image_.isNull())
         return;

@@ -42,6 +42,7 @@ public:
     {
         image_ = QImage();
         bits_ = nullptr;
+        forgetLines();
     }
 
     // What was drawn or cleared since the last call, in logical pixels.
@@ -92,7 +93,25 @@ private:
         drawnY1_ = std::max(drawnY1_, y1);
     }
 
+    // Straight lines drawn whole, with what has been drawn over them since:
+    // drawn again, a line needs only those pixels back, not its whole length
+    // read again.
+    static constexpr std::size_t kKeptLines = 8, kOverdrawn = 64;
+    struct KeptLine {
+        QRect pixels; // device pixels, inside the image
+        QRgb pixel;
+        std::vector<QRect> overdrawn;
+        bool lost = false; // too much drawn over it to keep count
+    };
+    KeptLine* keptLine(const QRect& pixels, QRgb pixel);
+    void keepLine(const QRect& pixels, QRgb pixel);
+    // Device pixels [x0, x1] x [y0, y1] may have been drawn over, but by
+    // the line `except`.
+    void overdraw(int x0, int y0, int x1, int y1, const KeptLine* except = nullptr);
+    void forgetLines() { keptLines_.clear(); }
+
     QImage image_;
+    std::vector<KeptLine> keptLines_;
     // The pixel buffer, taken again whenever someone shares the image.
     uchar* bits_ = nullptr;
     mutable bool handedOut_ = false;
