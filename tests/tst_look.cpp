@@ -173,11 +173,22 @@ void TestLook::scrollBarAsTheStyleDrawsIt()
     // The same bar in the same state, drawn by a plain style of the same kind.
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     QStyle* own = bar->style();
-    bar->setStyle(fusion.get());
-    const QImage expected = grabOf(bar);
-    bar->setStyle(own);
+    auto plain = [&] {
+        bar->setStyle(fusion.get());
+        const QImage expected = grabOf(bar);
+        bar->setStyle(own);
+        return expected;
+    };
+    const QImage expected = plain();
     QCOMPARE(grabOf(bar), expected);
     QCOMPARE(grabOf(bar), expected);
+    // The thumb drawn once, then copied to every other place.
+    if (!pressed)
+        for (int v = bar->minimum(); v <= bar->maximum(); ++v) {
+            bar->setValue(v);
+            const QImage at = plain();
+            QVERIFY2(grabOf(bar) == at, qPrintable(QStringLiteral("at %1").arg(v)));
+        }
     if (pressed)
         QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
 }

@@ -22,33 +22,112 @@ void Style::drawComplexControl(ComplexControl control, const QStyleOptionComplex
         return;
     }
     const qreal dpr = painter->device()->devicePixelRatioF();
-    const QColor ground = widget->palette().color(widget->backgroundRole());
-    auto same = [&](const Groove& g) {
-        return g.size == bar->rect.size() && g.dpr == dpr && g.state == bar->state &&
-               g.palette == bar->palette.cacheKey() && g.background == ground.rgba();
-    };
-    auto found = std::find_if(grooves_.begin(), grooves_.end(), same);
-    if (found == grooves_.end()) {
-        if (grooves_.size() >= 8)
-            grooves_.erase(grooves_.begin());
-        Groove g{bar->rect.size(), dpr,
-                 bar->state,       bar->palette.cacheKey(),
-                 ground.rgba(),    QImage(bar->rect.size() * dpr, QImage::Format_RGB32)};
-        g.image.setDevicePixelRatio(dpr);
-        g.image.fill(ground);
-        QStyleOptionSlider alone(*bar);
-        alone.rect.moveTopLeft(QPoint(0, 0));
-        alone.subControls = SC_ScrollBarGroove;
-        QPainter p(&g.image);
-        QProxyStyle::drawComplexControl(control, &alone, &p, widget);
-        p.end();
-        grooves_.push_back(std::move(g));
-        found = grooves_.end() - 1;
-    }
-    painter->drawImage(bar->rect.topLeft(), found->image);
+    Groove& g = groove(*bar, dpr, widget->palette().color(widget->backgroundRole()).rgba(), widget);
+    painter->drawImage(bar->rect.topLeft(), g.image);
     QStyleOptionSlider rest(*bar);
     rest.subControls &= ~SubControls(SC_ScrollBarGroove);
+    if (bar->subControls & SC_ScrollBarSlider) {
+        const QRect local = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget)
+                                .translated(-bar->rect.topLeft());
+        if (const Thumb* t = thumb(g, *bar, local, widget)) {
+            painter->drawImage(bar->rect.topLeft() + QPoint(local.left() - t->margin, 0), t->image);
+            rest.subControls &= ~SubControls(SC_ScrollBarSlider);
+        }
+    }
+    // The arrows last, over the rest, as the style draws them.
     QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+}
+
+Style::Groove& Style::groove(const QStyleOptionSlider& bar, qreal dpr, QRgb background,
+                             const QWidget* widget) const
+{
+    auto same = [&](const Groove& g) {
+        return g.size == bar.rect.size() && g.dpr == dpr && g.state == bar.state &&
+               g.palette == bar.palette.cacheKey() && g.background == background;
+    };
+    auto found = std::find_if(grooves_.begin(), grooves_.end(), same);
+    if (found != grooves_.end())
+        return *found;
+    if (grooves_.size() >= 8)
+        grooves_.erase(grooves_.begin());
+    Groove g{bar.rect.size(),
+             dpr,
+             bar.state,
+             bar.palette.cacheKey(),
+             background,
+             QImage(bar.rect.size() * dpr, QImage::Format_RGB32),
+             0,
+             -1,
+             {}};
+    g.image.setDevicePixelRatio(dpr);
+    g.image.fill(QColor::fromRgba(background));
+    QStyleOptionSlider alone(bar);
+    alone.rect.moveTopLeft(QPoint(0, 0));
+    alone.subControls = SC_ScrollBarGroove;
+    {
+        QPainter p(&g.image);
+        QProxyStyle::drawComplexControl(CC_ScrollBar, &alone, &p, widget);
+    }
+    // Only a horizontal bar at a whole device pixel ratio: there a thumb one
+    // logical pixel further is the same device pixels further.
+    if (bar.orientation == Qt::Horizontal && dpr == std::floor(dpr) && !g.image.isNull()) {
+        const int mid = g.image.width() / 2;
+        auto column = [&](int x) {
+            for (int y = 0; y < g.image.height(); ++y)
+                if (g.image.pixel(x, y) != g.image.pixel(mid, y))
+                    return false;
+            return true;
+        };
+        g.even0 = g.even1 = mid;
+        while (g.even0 > 0 && column(g.even0 - 1))
+            --g.even0;
+        while (g.even1 + 1 < g.image.width() && column(g.even1 + 1))
+            ++g.even1;
+    }
+    grooves_.push_back(std::move(g));
+    return grooves_.back();
+}
+
+const Style::Thumb* Style::thumb(Groove& g, const QStyleOptionSlider& bar, const QRect& local,
+                                 const QWidget* widget) const
+{
+    constexpr int kMargin = 2; // what the style may draw beside the thumb
+    const int dpr = int(g.dpr);
+    const int left = (local.left() - kMargin) * dpr,
+              right = (local.right() + 1 + kMargin) * dpr - 1;
+    if (local.isEmpty() || left < g.even0 || right > g.even1)
+        return nullptr;
+    const SubControls active = bar.activeSubControls & SC_ScrollBarSlider;
+    std::vector<Thumb>& thumbs = g.thumbs;
+    for (const Thumb& t : thumbs)
+        if (t.width == local.width() && t.state == bar.state && t.active == active)
+            return t.image.isNull() ? nullptr : &t;
+    if (thumbs.size() >= 4)
+        thumbs.erase(thumbs.begin());
+    // Drawn where it stands now, over the groove; kept only if the style drew
+    // nothing outside the margins.
+    QImage over = g.image.copy();
+    QStyleOptionSlider alone(bar);
+    alone.rect.moveTopLeft(QPoint(0, 0));
+    alone.subControls = SC_ScrollBarSlider;
+    {
+        QPainter p(&over);
+        QProxyStyle::drawComplexControl(CC_ScrollBar, &alone, &p, widget);
+    }
+    bool inside = true;
+    for (int y = 0; y < over.height() && inside; ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb*>(over.constScanLine(y)),
+                   *b = reinterpret_cast<const QRgb*>(g.image.constScanLine(y));
+        for (int x = 0; x < over.width() && inside; ++x)
+            inside = (x >= left && x <= right) || a[x] == b[x];
+    }
+    Thumb t{local.width(), bar.state, active, kMargin, QImage()};
+    if (inside) {
+        t.image = over.copy(left, 0, right - left + 1, over.height());
+        t.image.setDevicePixelRatio(g.dpr);
+    }
+    thumbs.push_back(std::move(t));
+    return thumbs.back().image.isNull() ? nullptr : &thumbs.back();
 }
 
 void HBar::setSpokenValue(double value)

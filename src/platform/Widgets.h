@@ -22,8 +22,10 @@
 
 namespace forms::widgets {
 
-// Fusion, with a scroll bar's groove drawn once and then copied: it is most
-// of the bar's drawing and does not move with the thumb.
+// Fusion, with a scroll bar's groove and thumb drawn once and then copied:
+// they are most of the bar's drawing. The groove does not move with the
+// thumb, and where the groove is the same from column to column, the thumb
+// with the groove round it is the same picture wherever it stands.
 class Style : public QProxyStyle {
 public:
     Style();
@@ -31,6 +33,13 @@ public:
                             QPainter* painter, const QWidget* widget) const override;
 
 private:
+    struct Thumb {
+        int width; // logical pixels
+        State state;
+        SubControls active;
+        int margin;   // of groove each side, logical pixels
+        QImage image; // null: the style draws it differently; not copied
+    };
     struct Groove {
         QSize size;
         qreal dpr;
@@ -38,7 +47,15 @@ private:
         qint64 palette;
         QRgb background;
         QImage image;
+        int even0 = 0, even1 = -1; // device columns all like each other
+        std::vector<Thumb> thumbs;
     };
+    Groove& groove(const QStyleOptionSlider& bar, qreal dpr, QRgb background,
+                   const QWidget* widget) const;
+    // The thumb over the groove at `local` (logical, from the bar's corner),
+    // or null when it cannot be copied there.
+    const Thumb* thumb(Groove& g, const QStyleOptionSlider& bar, const QRect& local,
+                       const QWidget* widget) const;
     mutable std::vector<Groove> grooves_;
 };
 
