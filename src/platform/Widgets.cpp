@@ -23,19 +23,61 @@ void Style::drawComplexControl(ComplexControl control, const QStyleOptionComplex
     }
     const qreal dpr = painter->device()->devicePixelRatioF();
     Groove& g = groove(*bar, dpr, widget->palette().color(widget->backgroundRole()).rgba(), widget);
-    painter->drawImage(bar->rect.topLeft(), g.image);
     QStyleOptionSlider rest(*bar);
     rest.subControls &= ~SubControls(SC_ScrollBarGroove);
+    const Thumb* t = nullptr;
+    QRect span; // the thumb's copy, logical pixels from the bar's corner
     if (bar->subControls & SC_ScrollBarSlider) {
         const QRect local = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget)
                                 .translated(-bar->rect.topLeft());
-        if (const Thumb* t = thumb(g, *bar, local, widget)) {
-            painter->drawImage(bar->rect.topLeft() + QPoint(local.left() - t->margin, 0), t->image);
-            rest.subControls &= ~SubControls(SC_ScrollBarSlider);
-        }
+        t = thumb(g, *bar, local, widget);
+        if (t)
+            span = QRect(local.left() - t->margin, 0, local.width() + 2 * t->margin,
+                         bar->rect.height());
     }
-    // The arrows last, over the rest, as the style draws them.
-    QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    // The arrows come with the groove when the thumb's copy keeps off them:
+    // the style draws them last, over the rest.
+    const SubControls lines = SC_ScrollBarAddLine | SC_ScrollBarSubLine;
+    auto clear = [&](SubControl line) {
+        return !subControlRect(CC_ScrollBar, bar, line, widget)
+                    .translated(-bar->rect.topLeft())
+                    .intersects(span);
+    };
+    if (t && (bar->subControls & lines) == lines && clear(SC_ScrollBarAddLine) &&
+        clear(SC_ScrollBarSubLine)) {
+        painter->drawImage(bar->rect.topLeft(), arrows(g, *bar, widget));
+        rest.subControls &= ~lines;
+    } else {
+        painter->drawImage(bar->rect.topLeft(), g.image);
+    }
+    if (t) {
+        painter->drawImage(bar->rect.topLeft() + span.topLeft(), t->image);
+        rest.subControls &= ~SubControls(SC_ScrollBarSlider);
+    }
+    if (rest.subControls)
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+}
+
+const QImage& Style::arrows(Groove& g, const QStyleOptionSlider& bar, const QWidget* widget) const
+{
+    const SubControls active = bar.activeSubControls & (SC_ScrollBarAddLine | SC_ScrollBarSubLine);
+    const bool atMinimum = bar.sliderValue == bar.minimum,
+               atMaximum = bar.sliderValue == bar.maximum;
+    for (const Arrows& a : g.arrows)
+        if (a.active == active && a.atMinimum == atMinimum && a.atMaximum == atMaximum)
+            return a.image;
+    if (g.arrows.size() >= 4)
+        g.arrows.erase(g.arrows.begin());
+    Arrows a{active, atMinimum, atMaximum, g.image.copy()};
+    QStyleOptionSlider alone(bar);
+    alone.rect.moveTopLeft(QPoint(0, 0));
+    alone.subControls = SC_ScrollBarAddLine | SC_ScrollBarSubLine;
+    {
+        QPainter p(&a.image);
+        QProxyStyle::drawComplexControl(CC_ScrollBar, &alone, &p, widget);
+    }
+    g.arrows.push_back(std::move(a));
+    return g.arrows.back().image;
 }
 
 Style::Groove& Style::groove(const QStyleOptionSlider& bar, qreal dpr, QRgb background,
@@ -58,6 +100,7 @@ Style::Groove& Style::groove(const QStyleOptionSlider& bar, qreal dpr, QRgb back
              QImage(bar.rect.size() * dpr, QImage::Format_RGB32),
              0,
              -1,
+             {},
              {}};
     g.image.setDevicePixelRatio(dpr);
     g.image.fill(QColor::fromRgba(background));

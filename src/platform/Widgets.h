@@ -22,10 +22,11 @@
 
 namespace forms::widgets {
 
-// Fusion, with a scroll bar's groove and thumb drawn once and then copied:
-// they are most of the bar's drawing. The groove does not move with the
-// thumb, and where the groove is the same from column to column, the thumb
-// with the groove round it is the same picture wherever it stands.
+// Fusion, with a scroll bar's groove, arrows and thumb drawn once and then
+// copied: they are most of the bar's drawing. The groove and the arrows do
+// not move with the thumb, and where the groove is the same from column to
+// column, the thumb with the groove round it is the same picture wherever it
+// stands.
 class Style : public QProxyStyle {
 public:
     Style();
@@ -40,6 +41,11 @@ private:
         int margin;   // of groove each side, logical pixels
         QImage image; // null: the style draws it differently; not copied
     };
+    struct Arrows {
+        SubControls active;
+        bool atMinimum, atMaximum;
+        QImage image; // the groove with both arrows on it
+    };
     struct Groove {
         QSize size;
         qreal dpr;
@@ -49,6 +55,7 @@ private:
         QImage image;
         int even0 = 0, even1 = -1; // device columns all like each other
         std::vector<Thumb> thumbs;
+        std::vector<Arrows> arrows;
     };
     Groove& groove(const QStyleOptionSlider& bar, qreal dpr, QRgb background,
                    const QWidget* widget) const;
@@ -56,6 +63,7 @@ private:
     // or null when it cannot be copied there.
     const Thumb* thumb(Groove& g, const QStyleOptionSlider& bar, const QRect& local,
                        const QWidget* widget) const;
+    const QImage& arrows(Groove& g, const QStyleOptionSlider& bar, const QWidget* widget) const;
     mutable std::vector<Groove> grooves_;
 };
 
