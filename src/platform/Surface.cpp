@@ -105,6 +105,25 @@ void Surface::keepLine(const QRect& pixels, QRgb pixel)
     if (keptLines_.size() >= kKeptLines)
         keptLines_.erase(keptLines_.begin());
     keptLines_.push_back({pixels, pixel, {}, false});
+    watchLines();
+}
+
+void Surface::watchLines()
+{
+    nearRows_.assign(std::size_t(height_), 0);
+    nearColumns_.assign(std::size_t(width_), 0);
+    watching_ = 0;
+    for (const KeptLine& k : keptLines_) {
+        if (k.lost)
+            continue;
+        ++watching_;
+        const bool across = k.pixels.width() >= k.pixels.height();
+        std::vector<unsigned char>& near = across ? nearRows_ : nearColumns_;
+        const int from = (across ? k.pixels.top() : k.pixels.left()) - kNear,
+                  to = (across ? k.pixels.bottom() : k.pixels.right()) + kNear;
+        for (int i = std::max(0, from); i <= std::min(int(near.size()) - 1, to); ++i)
+            near[std::size_t(i)] = 1;
+    }
 }
 
 void Surface::overdraw(int x0, int y0, int x1, int y1, const KeptLine* except)
@@ -113,9 +132,10 @@ void Surface::overdraw(int x0, int y0, int x1, int y1, const KeptLine* except)
         if (&k == except || k.lost || x1 < k.pixels.left() || x0 > k.pixels.right() ||
             y1 < k.pixels.top() || y0 > k.pixels.bottom())
             continue;
-        if (k.overdrawn.size() >= kOverdrawn)
-            k.lost = true;
-        else
+        if (k.overdrawn.size() >= kOverdrawn) {
+            k.lost = true; // drawn whole next time; dots need not look at it
+            watchLines();
+        } else
             k.overdrawn.push_back(QRect(QPoint(x0, y0), QPoint(x1, y1)) & k.pixels);
     }
 }
@@ -219,8 +239,13 @@ void Surface::dot(float x, float y, QRgb colour)
         return;
     const int bx = snappedPixel(dx, w), by = snappedPixel(dy, w);
     touched(bx - w, by - w, bx + w, by + w);
-    if (!keptLines_.empty())
-        overdraw(bx - w, by - w, bx + w, by + w);
+    if (watching_ > 0) [[unlikely]] {
+        // Most dots are far from every kept line: two looks tell.
+        const auto ux = unsigned(bx), uy = unsigned(by);
+        if (w > kNear || ux >= unsigned(width_) || uy >= unsigned(height_) || nearRows_[uy] ||
+            nearColumns_[ux])
+            overdraw(bx - w, by - w, bx + w, by + w);
+    }
     const QRgb pixel = 0xff000000u | colour;
     if (w == 1) {
         if (bx >= 0 && bx < width && by >= 0 && by < height)
@@ -281,9 +306,10 @@ void Surface::line(float x1, float y1, float x2, float y2)
             kept->overdrawn.clear();
         } else {
             fill(pixels);
-            if (kept)
+            if (kept) {
                 *kept = {pixels, pixel, {}, false};
-            else
+                watchLines();
+            } else
                 keepLine(pixels, pixel);
             kept = keptLine(pixels, pixel);
         }

@@ -108,10 +108,19 @@ private:
     // Device pixels [x0, x1] x [y0, y1] may have been drawn over, but by
     // the line `except`.
     void overdraw(int x0, int y0, int x1, int y1, const KeptLine* except = nullptr);
-    void forgetLines() { keptLines_.clear(); }
+    void forgetLines()
+    {
+        keptLines_.clear();
+        watching_ = 0;
+    }
 
     QImage image_;
     std::vector<KeptLine> keptLines_;
+    // Rows within kNear of a kept line across, columns within kNear of one down.
+    static constexpr int kNear = 16;
+    std::vector<unsigned char> nearRows_, nearColumns_;
+    int watching_ = 0; // kept lines still counting what is drawn over them
+    void watchLines();
     // The pixel buffer, taken again whenever someone shares the image.
     uchar* bits_ = nullptr;
     mutable bool handedOut_ = false;
