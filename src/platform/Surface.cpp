@@ -100,12 +100,17 @@ Surface::KeptLine* Surface::keptLine(const QRect& pixels, QRgb pixel)
     return nullptr;
 }
 
-void Surface::keepLine(const QRect& pixels, QRgb pixel)
+Surface::KeptLine& Surface::keepLine(const QRect& pixels, QRgb pixel, KeptLine* drawnBefore)
 {
-    if (keptLines_.size() >= kKeptLines)
-        keptLines_.erase(keptLines_.begin());
-    keptLines_.push_back({pixels, pixel, {}, false});
+    if (drawnBefore) {
+        *drawnBefore = {pixels, pixel, {}, false};
+    } else {
+        if (keptLines_.size() >= kKeptLines)
+            keptLines_.erase(keptLines_.begin());
+        keptLines_.push_back({pixels, pixel, {}, false});
+    }
     watchLines();
+    return drawnBefore ? *drawnBefore : keptLines_.back();
 }
 
 void Surface::watchLines()
@@ -306,12 +311,7 @@ void Surface::line(float x1, float y1, float x2, float y2)
             kept->overdrawn.clear();
         } else {
             fill(pixels);
-            if (kept) {
-                *kept = {pixels, pixel, {}, false};
-                watchLines();
-            } else
-                keepLine(pixels, pixel);
-            kept = keptLine(pixels, pixel);
+            kept = &keepLine(pixels, pixel, kept);
         }
         overdraw(pixels.left(), pixels.top(), pixels.right(), pixels.bottom(), kept);
         if (cx0 <= cx1)
@@ -323,8 +323,7 @@ void Surface::line(float x1, float y1, float x2, float y2)
     const int bx1 = int(std::ceil(std::max(sax, sbx))) + w,
               by1 = int(std::ceil(std::max(say, sby))) + w;
     touchedByLine(bx0, by0, bx1, by1);
-    if (!keptLines_.empty())
-        overdraw(bx0, by0, bx1, by1);
+    overdraw(bx0, by0, bx1, by1);
     bits_ = nullptr; // the painter may detach the buffer
     QPainter p(&image_);
     p.resetTransform(); // work in device pixels

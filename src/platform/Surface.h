@@ -104,7 +104,8 @@ private:
         bool lost = false; // too much drawn over it to keep count
     };
     KeptLine* keptLine(const QRect& pixels, QRgb pixel);
-    void keepLine(const QRect& pixels, QRgb pixel);
+    // Keeps a line just drawn whole, in place of its record if it had one.
+    KeptLine& keepLine(const QRect& pixels, QRgb pixel, KeptLine* drawnBefore);
     // Device pixels [x0, x1] x [y0, y1] may have been drawn over, but by
     // the line `except`.
     void overdraw(int x0, int y0, int x1, int y1, const KeptLine* except = nullptr);

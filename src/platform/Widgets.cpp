@@ -58,6 +58,16 @@ void Style::drawComplexControl(ComplexControl control, const QStyleOptionComplex
         QProxyStyle::drawComplexControl(control, &rest, painter, widget);
 }
 
+void Style::drawParts(QImage& image, const QStyleOptionSlider& bar, SubControls parts,
+                      const QWidget* widget) const
+{
+    QStyleOptionSlider alone(bar);
+    alone.rect.moveTopLeft(QPoint(0, 0));
+    alone.subControls = parts;
+    QPainter p(&image);
+    QProxyStyle::drawComplexControl(CC_ScrollBar, &alone, &p, widget);
+}
+
 const QImage& Style::arrows(Groove& g, const QStyleOptionSlider& bar, const QWidget* widget) const
 {
     const SubControls active = bar.activeSubControls & (SC_ScrollBarAddLine | SC_ScrollBarSubLine);
@@ -69,13 +79,7 @@ const QImage& Style::arrows(Groove& g, const QStyleOptionSlider& bar, const QWid
     if (g.arrows.size() >= 4)
         g.arrows.erase(g.arrows.begin());
     Arrows a{active, atMinimum, atMaximum, g.image.copy()};
-    QStyleOptionSlider alone(bar);
-    alone.rect.moveTopLeft(QPoint(0, 0));
-    alone.subControls = SC_ScrollBarAddLine | SC_ScrollBarSubLine;
-    {
-        QPainter p(&a.image);
-        QProxyStyle::drawComplexControl(CC_ScrollBar, &alone, &p, widget);
-    }
+    drawParts(a.image, bar, SC_ScrollBarAddLine | SC_ScrollBarSubLine, widget);
     g.arrows.push_back(std::move(a));
     return g.arrows.back().image;
 }
@@ -104,13 +108,7 @@ Style::Groove& Style::groove(const QStyleOptionSlider& bar, qreal dpr, QRgb back
              {}};
     g.image.setDevicePixelRatio(dpr);
     g.image.fill(QColor::fromRgba(background));
-    QStyleOptionSlider alone(bar);
-    alone.rect.moveTopLeft(QPoint(0, 0));
-    alone.subControls = SC_ScrollBarGroove;
-    {
-        QPainter p(&g.image);
-        QProxyStyle::drawComplexControl(CC_ScrollBar, &alone, &p, widget);
-    }
+    drawParts(g.image, bar, SC_ScrollBarGroove, widget);
     // Only a horizontal bar at a whole device pixel ratio: there a thumb one
     // logical pixel further is the same device pixels further.
     if (bar.orientation == Qt::Horizontal && dpr == std::floor(dpr) && !g.image.isNull()) {
@@ -150,13 +148,7 @@ const Style::Thumb* Style::thumb(Groove& g, const QStyleOptionSlider& bar, const
     // Drawn where it stands now, over the groove; kept only if the style drew
     // nothing outside the margins.
     QImage over = g.image.copy();
-    QStyleOptionSlider alone(bar);
-    alone.rect.moveTopLeft(QPoint(0, 0));
-    alone.subControls = SC_ScrollBarSlider;
-    {
-        QPainter p(&over);
-        QProxyStyle::drawComplexControl(CC_ScrollBar, &alone, &p, widget);
-    }
+    drawParts(over, bar, SC_ScrollBarSlider, widget);
     bool inside = true;
     for (int y = 0; y < over.height() && inside; ++y) {
         const QRgb *a = reinterpret_cast<const QRgb*>(over.constScanLine(y)),

@@ -63,6 +63,10 @@ private:
     // or null when it cannot be copied there.
     const Thumb* thumb(Groove& g, const QStyleOptionSlider& bar, const QRect& local,
                        const QWidget* widget) const;
+    // Some of the bar's parts, as the style draws them, into an image of the
+    // bar's size.
+    void drawParts(QImage& image, const QStyleOptionSlider& bar, SubControls parts,
+                   const QWidget* widget) const;
     const QImage& arrows(Groove& g, const QStyleOptionSlider& bar, const QWidget* widget) const;
     mutable std::vector<Groove> grooves_;
 };
