@@ -8,12 +8,19 @@
 //                     button brings the first back. Buttons, as the user
 //                     clicks a button in the program: they act on release.
 //   floor_app calib   a maximized window that draws 3,600 new dots per Right key
+//   floor_app calib controls
+//                     the same, with what the program's calibration window
+//                     also shows at each key: the key moves a scroll bar,
+//                     whose new value is written into a text field
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWidget>
 #include <cmath>
 #include <cstring>
@@ -156,6 +163,9 @@ int main(int argc, char** argv)
         return app.exec();
     }
 
+    const bool controls = argc > 2 && std::strcmp(argv[2], "controls") == 0;
+    if (controls) // the program's font for its controls
+        QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     Canvas calib;
     calib.setWindowTitle(QStringLiteral("FloorCalib"));
     int step = 0;
@@ -163,6 +173,22 @@ int main(int argc, char** argv)
         calib.ensureImage();
         calib.update(drawEllipse(calib.image, ++step));
     };
+    if (controls) {
+        // Where the program has its scroll bar and its text field.
+        auto* bar = new QScrollBar(Qt::Horizontal, &calib);
+        bar->setGeometry(32, 72, 393, 17);
+        bar->setRange(1, 30);
+        bar->setPageStep(1);
+        bar->setInvertedControls(false); // Right moves it right
+        auto* field = new QLineEdit(&calib);
+        field->setGeometry(24, 192, 49, 25);
+        QObject::connect(bar, &QScrollBar::valueChanged, [&calib, field](int value) {
+            field->setText(QString::number(0.51 + 0.02 * value, 'g', 3));
+            calib.right();
+        });
+        bar->setFocusPolicy(Qt::StrongFocus); // the key goes to it, as in the program
+        bar->setFocus();
+    }
     calib.showMaximized();
     return app.exec();
 }

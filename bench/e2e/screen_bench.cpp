@@ -104,7 +104,7 @@ public:
         close(fds[0]);
         display_ = std::string(":").append(buf, strcspn(buf, "\n"));
         // A server that has just said it is ready may still refuse a moment.
-        for (int i = 0; i < 100 && !(dpy_ = XOpenDisplay(display_.c_str())); ++i)
+        for (int i = 0; i < 500 && !(dpy_ = XOpenDisplay(display_.c_str())); ++i)
             pause(20);
         if (!dpy_)
             die("cannot open " + display_);
@@ -496,9 +496,12 @@ int main(int argc, char** argv)
     }
 
     // --- one calibration step: Right -> the new figure ---------------------
+    // Against two floors: the dots alone, and the dots with the scroll bar
+    // and the text field that show the new value, as the program's do.
     if (wanted("calibration")) {
-        std::vector<Change> learnedOurs, learnedFloor;
-        Series step;
+        Desk same(dir + "/floor-controls");
+        std::vector<Change> learnedOurs, learnedFloor, learnedSame;
+        Series step, stepSame;
         for (int pass = 0; pass < 2; ++pass) {
             const pid_t p = spawn({program}, ours.display());
             press(ours, ours.waitWindow("Form1"), kForm1Avanti);
@@ -507,29 +510,42 @@ int main(int argc, char** argv)
             const pid_t f = spawn({floorApp, "calib"}, theirs.display());
             theirs.waitWindow("FloorCalib");
             theirs.settled();
+            const pid_t g = spawn({floorApp, "calib", "controls"}, same.display());
+            same.waitWindow("FloorCalib");
+            same.settled();
             for (int r = 0; r < reps; ++r) {
                 const auto before = ours.settled();
                 const auto fbefore = theirs.settled();
+                const auto gbefore = same.settled();
                 auto right = [&] { ours.key(XK_Right); };
                 auto floorRight = [&] { theirs.key(XK_Right); };
+                auto sameRight = [&] { same.key(XK_Right); };
                 if (pass == 0) {
                     right();
                     learnedOurs.push_back(learn(before, ours.settled()));
                     floorRight();
                     learnedFloor.push_back(learn(fbefore, theirs.settled()));
+                    sameRight();
+                    learnedSame.push_back(learn(gbefore, same.settled()));
                 } else {
                     const double pm = timed(ours, learnedOurs[std::size_t(r)], right);
                     ours.settled();
                     const double fm = timed(theirs, learnedFloor[std::size_t(r)], floorRight);
+                    theirs.settled();
+                    const double gm = timed(same, learnedSame[std::size_t(r)], sameRight);
                     step.add(pm, fm);
+                    stepSame.add(pm, gm);
                 }
             }
             stop(p);
             stop(f);
+            stop(g);
             ours.settled();
             theirs.settled();
+            same.settled();
         }
         report("calibration step -> new pixels", step);
+        report("  the floor with scroll bar and field", stepSame);
     }
     std::string cleanup = "rm -rf '" + dir + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
