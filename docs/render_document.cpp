@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders a document beforehand, at 96 dpi, as the program would render it
-// for an area of the given size: render_document IN.json OUT.bmp WIDTH HEIGHT
+// for an area of the given size: render_document IN.json OUT.pixels WIDTH HEIGHT
 #include "Document.h"
+#include "Picture.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -10,7 +11,7 @@
 int main(int argc, char** argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: render_document IN.json OUT.bmp WIDTH HEIGHT\n");
+        std::fprintf(stderr, "usage: render_document IN.json OUT.pixels WIDTH HEIGHT\n");
         return 2;
     }
     int qtArgc = 1;
@@ -23,7 +24,9 @@ int main(int argc, char** argv)
     const QSize size(std::atoi(argv[3]), std::atoi(argv[4]));
     const QImage image =
         forms::renderDocument(forms::layoutDocument(d, 96.0), size, 1.0, qRgb(255, 255, 255));
-    return image.convertToFormat(QImage::Format_RGB32).save(QString::fromLocal8Bit(argv[2]), "BMP")
+    // Opaque: shown by a straight copy of its rows.
+    return forms::savePicture(image.convertToFormat(QImage::Format_RGB32),
+                              QString::fromLocal8Bit(argv[2]))
                ? 0
                : 1;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Document.h"
 #include "Math.h"
+#include "Picture.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -9,7 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 
 using namespace forms;
 
@@ -48,6 +51,8 @@ private slots:
     void spaceBeforeAFunctionName();
     void titleFitsTheArea();
     void titlePictureIsTheRendering();
+    void pictureFile_data();
+    void pictureFile();
     void formulasInWords_data();
     void formulasInWords();
     void titleReadAloud();
@@ -415,6 +420,63 @@ void TestDocuments::titlePictureIsTheRendering()
     QCOMPARE(d.picture.convertToFormat(QImage::Format_RGB32),
              live.convertToFormat(QImage::Format_RGB32));
     QVERIFY(loadDocument(QStringLiteral(":/docs/help.json")).picture.isNull());
+}
+
+void TestDocuments::pictureFile_data()
+{
+    // How the written bytes are changed before they are read again.
+    QTest::addColumn<bool>("translucent");
+    QTest::addColumn<int>("cut");       // bytes taken off the end
+    QTest::addColumn<int>("added");     // bytes added at the end
+    QTest::addColumn<int>("word");      // a header word set to `value`
+    QTest::addColumn<quint32>("value"); // (-1: none)
+    QTest::addColumn<bool>("read");
+    QTest::newRow("as written") << false << 0 << 0 << -1 << 0u << true;
+    QTest::newRow("translucent, as written") << true << 0 << 0 << -1 << 0u << true;
+    QTest::newRow("cut short") << false << 1 << 0 << -1 << 0u << false;
+    QTest::newRow("too long") << false << 0 << 4 << -1 << 0u << false;
+    QTest::newRow("header only") << false << 7 * 5 * 4 << 0 << -1 << 0u << false;
+    QTest::newRow("nothing") << false << 16 + 7 * 5 * 4 << 0 << -1 << 0u << false;
+    QTest::newRow("other byte order") << false << 0 << 0 << 0 << 0x04030201u << false;
+    QTest::newRow("no width") << false << 0 << 0 << 1 << 0u << false;
+    QTest::newRow("other shape") << false << 0 << 0 << 1 << 5u << false;
+    QTest::newRow("side beyond any screen") << false << 0 << 0 << 1 << (1u << 31) << false;
+    QTest::newRow("other format") << false << 0 << 0 << 3 << quint32(QImage::Format_Indexed8)
+                                  << false;
+}
+
+void TestDocuments::pictureFile()
+{
+    QFETCH(bool, translucent);
+    QFETCH(int, cut);
+    QFETCH(int, added);
+    QFETCH(int, word);
+    QFETCH(quint32, value);
+    QFETCH(bool, read);
+    QImage image(7, 5, translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y,
+                           qPremultiply(qRgba(30 * x, 40 * y, 200, translucent ? 50 * y : 255)));
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.pixels"));
+    QVERIFY(savePicture(image, path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.chop(cut);
+    bytes.append(QByteArray(added, '\0'));
+    if (word >= 0)
+        std::memcpy(bytes.data() + 4 * word, &value, sizeof value);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    const QImage back = loadPicture(path);
+    QCOMPARE(!back.isNull(), read);
+    if (read)
+        QCOMPARE(back, image);
+    QVERIFY(loadPicture(dir.filePath(QStringLiteral("none.pixels"))).isNull());
 }
 
 QTEST_MAIN(TestDocuments)

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
 
+#include "Picture.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +91,15 @@ Application::Application(const char* programName, const QString& desktopId,
     QApplication::setDesktopFileName(desktopId);
     if (!iconFiles.isEmpty()) {
         QIcon icon;
-        for (const QString& file : iconFiles)
-            icon.addFile(file);
+        for (const QString& file : iconFiles) {
+            // A picture made with the program is shown as it lies; any other
+            // image goes through Qt's image readers.
+            const QImage picture = loadPicture(file);
+            if (picture.isNull())
+                icon.addFile(file);
+            else
+                icon.addPixmap(QPixmap::fromImage(picture));
+        }
         QApplication::setWindowIcon(icon);
     }
     qtTexts_ = installQtTranslation(QLocale());

@@ -15,7 +15,9 @@ namespace forms {
 // program's name reaches Qt, so no argument can change what it does or load
 // anything. When no display can be opened, the program says so on one line
 // and ends with status 1. The desktop id names the program to the desktop
-// (its window class); Qt's own texts follow the user's language.
+// (its window class); Qt's own texts follow the user's language. The window
+// icon is made of the icon files: pictures made with the program (Picture.h),
+// or any image Qt reads.
 class Application {
 public:
     Application(const char* programName, const QString& desktopId,

@@ -2,6 +2,7 @@
 #include "Document.h"
 
 #include "Math.h"
+#include "Picture.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -105,9 +106,9 @@ Document loadDocument(const QString& path)
     for (const QJsonValue& v : root.value(u"paragraphs").toArray())
         d.paragraphs.push_back(readParagraph(v.toObject(), documentFont));
     QString picture = path;
-    picture.replace(QStringLiteral(".json"), QStringLiteral(".bmp"));
-    if (picture != path && QFile::exists(picture))
-        d.picture = QImage(picture);
+    picture.replace(QStringLiteral(".json"), QStringLiteral(".pixels"));
+    if (picture != path)
+        d.picture = loadPicture(picture);
     return d;
 }
 

@@ -77,7 +77,7 @@ struct Document {
 };
 
 // Reads a document held as JSON (see docs/); an unreadable one is empty. A
-// picture beside it ("title.json", "title.bmp") is its rendering beforehand.
+// picture beside it ("title.json", "title.pixels") is its rendering beforehand.
 Document loadDocument(const QString& path);
 
 // The document as a screen reader reads it, a line for each paragraph that
