@@ -66,7 +66,7 @@ protected:
     }
     void resizeEvent(QResizeEvent*) override
     {
-        if (resized && !image.isNull())
+        if (resized)
             resized();
     }
     void keyPressEvent(QKeyEvent* e) override
@@ -154,6 +154,8 @@ int main(int argc, char** argv)
             front.activateWindow();
         });
         plot.resized = [&] {
+            if (plot.image.isNull())
+                return; // nothing drawn yet
             plot.image = QImage();
             plot.ensureImage();
             drawCloud(plot.image, kPalette[colour]);
@@ -172,6 +174,14 @@ int main(int argc, char** argv)
     calib.right = [&] {
         calib.ensureImage();
         calib.update(drawEllipse(calib.image, ++step));
+    };
+    // The first figure comes with the window at its final size, as the
+    // program's does: the first key finds the image made.
+    calib.resized = [&] {
+        calib.image = QImage();
+        calib.ensureImage();
+        drawEllipse(calib.image, step);
+        calib.update();
     };
     if (controls) {
         // Where the program has its scroll bar and its text field.
