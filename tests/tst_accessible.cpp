@@ -5,10 +5,70 @@
 #include "ProgramFixture.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
+
+// Ends the test at once, saying which question it was, when a question is
+// not answered in time: a screen reader's question that never returns
+// freezes the program.
+class Watchdog {
+public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              while (!stop_) {
+                  if (!armed_) {
+                      wake_.wait(lock);
+                  } else if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout &&
+                             armed_ && std::chrono::steady_clock::now() >= deadline_) {
+                      std::fprintf(stderr, "FAIL: no answer within 5 s: %s\n", what_.c_str());
+                      std::abort();
+                  }
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void arm(const QString& what)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            armed_ = true;
+            what_ = what.toStdString();
+            deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        }
+        wake_.notify_one();
+    }
+    void disarm()
+    {
+        std::lock_guard lock(mutex_);
+        armed_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false, armed_ = false;
+    std::string what_;
+    std::chrono::steady_clock::time_point deadline_;
+    std::thread thread_;
+};
 
 QAccessibleInterface* accessible(QWidget* w)
 {
@@ -33,6 +93,12 @@ private slots:
     void fieldsNamedByTheirLabels();
     void documentsReadAsText_data();
     void documentsReadAsText();
+    void textQuestionsAlwaysEnd_data();
+    void textQuestionsAlwaysEnd();
+    void documentsTellWhereEachCharacterIs_data();
+    void documentsTellWhereEachCharacterIs();
+    void refusedValueIsTold();
+    void calibrationInstructionLabelsTheBar();
     void windowsSayWhatTheyAreFor();
     void plotDescribesEveryFigure();
 };
@@ -117,7 +183,7 @@ void TestAccessible::documentsReadAsText_data()
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("firstLine");
     QTest::addColumn<bool>("focusable");
-    QTest::newRow("title") << 1 << "CILINDRO IN ASSONOMETRIA:" << false;
+    QTest::newRow("title") << 1 << "CILINDRO IN ASSONOMETRIA:" << true;
     QTest::newRow("help") << 3
                           << "I valori PROSPETTICI ASSONOMETRICI sono quelli che danno movimento "
                              "alla figura:sono fissi e normalmente non si variano."
@@ -163,6 +229,221 @@ void TestAccessible::documentsReadAsText()
     QCOMPARE(t->cursorPosition(), t->characterCount());
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(t->cursorPosition(), t->characterCount());
+}
+
+void TestAccessible::textQuestionsAlwaysEnd_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    // The text's words and runs of blanks, in order.
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("Text1 as it starts") << 3 << "Text1"
+                                        << "30" << QStringList{"30"};
+    QTest::newRow("Text2 as it starts") << 3 << "Text2"
+                                        << "15" << QStringList{"15"};
+    QTest::newRow("Text3 as it starts") << 3 << "Text3"
+                                        << "10" << QStringList{"10"};
+    QTest::newRow("Text6 as it starts") << 3 << "Text6"
+                                        << "45" << QStringList{"45"};
+    QTest::newRow("Text7 as it starts") << 3 << "Text7"
+                                        << "45" << QStringList{"45"};
+    QTest::newRow("calibration ratio") << 2 << "Text1"
+                                       << "0.51" << QStringList{"0.51"};
+    QTest::newRow("empty") << 3 << "Text1"
+                           << "" << QStringList{};
+    QTest::newRow("blanks round") << 3 << "Text2"
+                                  << "  12  " << QStringList{"  ", "12", "  "};
+    QTest::newRow("sign") << 3 << "Text3"
+                          << "-5" << QStringList{"-", "5"};
+    QTest::newRow("exponent") << 3 << "Text6"
+                              << "1E2" << QStringList{"1E2"};
+    QTest::newRow("two words") << 3 << "Text7"
+                               << "abc def" << QStringList{"abc", " ", "def"};
+    QTest::newRow("empty ratio") << 2 << "Text1"
+                                 << "" << QStringList{};
+}
+
+void TestAccessible::textQuestionsAlwaysEnd()
+{
+    QFETCH(int, window);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    ProgramFixture f;
+    f.toParameters(3);
+    forms::Form& form = window == 2 ? static_cast<forms::Form&>(f.p.form2()) : f.p.form3();
+    auto* edit = form.widget()->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    edit->setText(text);
+    QAccessibleTextInterface* t = accessible(edit)->textInterface();
+    QVERIFY(t);
+    QCOMPARE(t->characterCount(), text.size());
+
+    struct Segment {
+        int start, end;
+    };
+    // What a reader must get for each kind: the pieces of the text, and
+    // whether the end of the text belongs to the last piece (lines do).
+    const int length = int(text.size());
+    auto pieces = [&](const QStringList& parts) {
+        std::vector<Segment> out;
+        int at = 0;
+        for (const QString& part : parts) {
+            out.push_back({at, at + int(part.size())});
+            at += int(part.size());
+        }
+        return out;
+    };
+    QStringList characters;
+    for (QChar c : text)
+        characters << QString(c);
+    const QStringList whole = text.isEmpty() ? QStringList{} : QStringList{text};
+    struct Kind {
+        QAccessible::TextBoundaryType boundary;
+        const char* name;
+        std::vector<Segment> segments;
+        bool endInLast;
+    };
+    const std::vector<Kind> kinds{
+        {QAccessible::CharBoundary, "character", pieces(characters), false},
+        {QAccessible::WordBoundary, "word", pieces(words), false},
+        {QAccessible::SentenceBoundary, "sentence", pieces(whole), false},
+        {QAccessible::ParagraphBoundary, "paragraph", pieces(whole), true},
+        {QAccessible::LineBoundary, "line", pieces(whole), true},
+        {QAccessible::NoBoundary, "whole text", pieces(whole), true},
+    };
+    Watchdog watchdog;
+    for (const Kind& kind : kinds) {
+        const auto n = int(kind.segments.size());
+        for (int offset = 0; offset <= length; ++offset) {
+            // The piece the offset is in; n past the last, at the end.
+            int at = 0;
+            while (at < n && offset >= kind.segments[std::size_t(at)].end)
+                ++at;
+            if (at == n && kind.endInLast && n > 0)
+                at = n - 1;
+            for (int side = -1; side <= 1; ++side) {
+                const int want = at + side;
+                const Segment expected = want < 0    ? Segment{0, 0}
+                                         : want >= n ? Segment{length, length}
+                                                     : kind.segments[std::size_t(want)];
+                const QString what = QStringLiteral("%1 %2 offset %3 of \"%4\" in %5")
+                                         .arg(side < 0   ? "before"
+                                              : side > 0 ? "after"
+                                                         : "at",
+                                              kind.name)
+                                         .arg(offset)
+                                         .arg(text, field);
+                int start = -2, end = -2;
+                watchdog.arm(what);
+                const QString got =
+                    side < 0   ? t->textBeforeOffset(offset, kind.boundary, &start, &end)
+                    : side > 0 ? t->textAfterOffset(offset, kind.boundary, &start, &end)
+                               : t->textAtOffset(offset, kind.boundary, &start, &end);
+                watchdog.disarm();
+                QVERIFY2(start == expected.start && end == expected.end,
+                         qPrintable(QStringLiteral("%1: %2 ... %3").arg(what).arg(start).arg(end)));
+                QCOMPARE(got, text.mid(start, end - start));
+            }
+        }
+    }
+    // The value and the editing a reader may do go to the field itself.
+    QAccessibleEditableTextInterface* e = accessible(edit)->editableTextInterface();
+    QVERIFY(e);
+    e->insertText(0, QStringLiteral("7\n8"));
+    QCOMPARE(edit->text(), QStringLiteral("7") + text); // single line, as typed
+    QCOMPARE(accessible(edit)->text(QAccessible::Value), edit->text());
+}
+
+void TestAccessible::documentsTellWhereEachCharacterIs_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::newRow("title") << 1;
+    QTest::newRow("help") << 3;
+}
+
+void TestAccessible::documentsTellWhereEachCharacterIs()
+{
+    QFETCH(int, window);
+    ProgramFixture f;
+    if (window == 3)
+        f.toParameters(3);
+    QWidget* view = (window == 1 ? f.p.form1().OLE1 : f.p.form3().OLE1).widget();
+    QAccessibleInterface* a = accessible(view);
+    QAccessibleTextInterface* t = a->textInterface();
+    const QString all = t->text(0, -1);
+    const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
+    QCOMPARE(a->rect(), area);
+    QRect previous;
+    int lines = 1;
+    for (int i = 0; i < all.size(); ++i) {
+        const QRect r = t->characterRect(i);
+        const QString what = QStringLiteral("character %1 '%2' at %3,%4 %5x%6")
+                                 .arg(i)
+                                 .arg(all[i])
+                                 .arg(r.x())
+                                 .arg(r.y())
+                                 .arg(r.width())
+                                 .arg(r.height());
+        if (all[i] == u'\n') {
+            ++lines;
+            previous = QRect();
+            continue;
+        }
+        QVERIFY2(!r.isEmpty() && area.contains(r), qPrintable(what));
+        // On along the line, each in a place of its own, or on the next line
+        // where the paragraph wraps.
+        if (!previous.isNull() && r.top() == previous.top())
+            QVERIFY2(r != previous && r.left() >= previous.left(), qPrintable(what));
+        else if (!previous.isNull())
+            QVERIFY2(r.top() > previous.bottom() - 2 && r.left() < previous.left(),
+                     qPrintable(what));
+        // A character wide enough to point at is found where it stands.
+        if (r.width() >= 5)
+            QVERIFY2(t->offsetAtPoint(r.center()) == i, qPrintable(what));
+        if (i > 0 && all[i - 1] == u'\n')
+            QVERIFY2(r.top() > t->characterRect(i - 2).top(), qPrintable(what)); // a line lower
+        previous = r;
+    }
+    QVERIFY(lines >= 5);
+    QCOMPARE(t->characterRect(int(all.size())), QRect());
+    QCOMPARE(t->offsetAtPoint(area.topLeft() - QPoint(5, 5)), -1);
+}
+
+void TestAccessible::refusedValueIsTold()
+{
+    ProgramFixture f;
+    f.toParameters(3);
+    Form3& w = f.p.form3();
+    QAccessibleInterface* a = accessible(w.Text3.widget());
+    QVERIFY(!a->text(QAccessible::Description).contains(u"rifiutato"));
+    w.Text3.setText(QStringLiteral("abc"));
+    QTest::mouseClick(w.Command2.widget(), Qt::LeftButton);
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Parametro p non è un numero")});
+    QCOMPARE(w.Text3.BackColor(), QColor(255, 0, 0));
+    QVERIFY(a->text(QAccessible::Description).contains(u"Valore rifiutato"));
+    QVERIFY(a->text(QAccessible::Description).contains(u"numero")); // and what it takes
+    QVERIFY(!accessible(w.Text1.widget())->text(QAccessible::Description).contains(u"rifiutato"));
+    // Corrected, it stays red and refused until the window is activated again.
+    w.Text3.setText(QStringLiteral("10"));
+    QTest::mouseClick(w.Option1.widget(), Qt::LeftButton);
+    QVERIFY(a->text(QAccessible::Description).contains(u"rifiutato"));
+    f.avanti();
+    f.riprendi();
+    QCOMPARE(w.Text3.BackColor(), QColor(255, 255, 255));
+    QVERIFY(!a->text(QAccessible::Description).contains(u"rifiutato"));
+}
+
+void TestAccessible::calibrationInstructionLabelsTheBar()
+{
+    ProgramFixture f;
+    f.toCalibration();
+    const auto labels = accessible(f.p.form2().HScroll1.widget())->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.front().first->text(QAccessible::Name),
+             QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello "
+                            "SCHERMO"));
 }
 
 void TestAccessible::windowsSayWhatTheyAreFor()

@@ -8,7 +8,7 @@ Form1::Form1(forms::Runtime& runtime, forms::Handler showCalibration)
     : forms::Form(runtime, QStringLiteral("Form1"), 11670, 8565, forms::WindowState::Normal),
       OLE1(addDocumentArea(
           QStringLiteral("OLE1"), forms::loadDocument(QStringLiteral(":/docs/title.json")),
-          {690, 930, 10335, 5535}, -1, false, QApplication::palette().color(QPalette::Base))),
+          {690, 930, 10335, 5535}, 2, false, QApplication::palette().color(QPalette::Base))),
       Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("AVANTI"),
                                 {4440, 7320, 2895, 855}, 1)),
       showCalibration_(std::move(showCalibration))

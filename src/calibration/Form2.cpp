@@ -23,6 +23,7 @@ Form2::Form2(forms::Runtime& runtime, forms::Handler showParameters)
 {
     setAutoRedraw(false);
     Label1.setForeColor(QColor(255, 0, 0));
+    Label1.setLabelFor(HScroll1);
     setDescription(
         QStringLiteral("Calibrazione dello schermo: la barra cambia il rapporto tra "
                        "altezza e larghezza finché la figura rossa è una circonferenza"));

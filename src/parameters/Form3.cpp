@@ -72,12 +72,8 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
     Text3.setAccessibleName(QStringLiteral("Parametro p, asse z"));
     Text6.setAccessibleName(QStringLiteral("Angolo alfa, longitudine dell'osservatore"));
     Text7.setAccessibleName(QStringLiteral("Angolo beta, latitudine dell'osservatore"));
-    const QString number = QStringLiteral("Un numero, anche negativo, con la virgola o con "
-                                          "l'esponente; controllato da AVANTI");
-    for (forms::TextBox* field : {&Text1, &Text2, &Text3})
-        field->setDescription(number);
-    for (forms::TextBox* field : {&Text6, &Text7})
-        field->setDescription(QStringLiteral("Un angolo in gradi, un numero; normalmente 45"));
+    for (forms::TextBox* field : {&Text1, &Text2, &Text3, &Text6, &Text7})
+        tellRefused(*field, false);
     Command2.setDescription(QStringLiteral("Controlla i valori e disegna la figura"));
     Command1.setDescription(QStringLiteral("Termina il programma"));
     OLE1.setAccessibleName(QStringLiteral("Guida"));
@@ -93,8 +89,21 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
 
 void Form3::Form_Activate()
 {
-    for (forms::TextBox* field : {&Text1, &Text2, &Text3, &Text6, &Text7})
+    for (forms::TextBox* field : {&Text1, &Text2, &Text3, &Text6, &Text7}) {
         field->setBackColor(kWhite);
+        tellRefused(*field, false);
+    }
+}
+
+void Form3::tellRefused(forms::TextBox& field, bool refused)
+{
+    // A screen reader cannot see the red: the description says it.
+    const bool angle = &field == &Text6 || &field == &Text7;
+    const QString purpose = angle ? QStringLiteral("Un angolo in gradi, un numero; normalmente 45")
+                                  : QStringLiteral("Un numero, anche negativo, con la virgola o "
+                                                   "con l'esponente; controllato da AVANTI");
+    field.setDescription(refused ? QStringLiteral("Valore rifiutato, non era un numero. ") + purpose
+                                 : purpose);
 }
 
 void Form3::read(forms::TextBox& field, forms::Variant& value, const QString& message)
@@ -107,6 +116,7 @@ void Form3::read(forms::TextBox& field, forms::Variant& value, const QString& me
     runtime().MsgBox(message, this);
     field.setText(QString());
     field.setBackColor(kRed);
+    tellRefused(field, true);
     value = forms::Variant::invalidMarker();
 }
 

@@ -46,6 +46,7 @@ private:
     void Option3_Click();
     void choose(bool ellipse, bool hyperbola, bool parabola);
     void nameText1(bool parabola);
+    void tellRefused(forms::TextBox& field, bool refused);
 
     void LeggiText1();
     void LeggiText2();

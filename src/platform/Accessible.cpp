@@ -2,6 +2,7 @@
 #include "Accessible.h"
 
 #include "NumberText.h"
+#include "TextSegments.h"
 #include "Widgets.h"
 
 #include <QAccessibleObject>
@@ -48,9 +49,169 @@ private:
     widgets::HBar* bar() const { return static_cast<widgets::HBar*>(widget()); }
 };
 
+// Every question about the characters, words, sentences and lines of a text
+// is answered here and never by Qt's own QAccessibleTextInterface: Debian's
+// Qt 6.4.2 (qt6-base 6.4.2+dfsg) loops there for good when asked for the
+// word at the end of a text, which a screen reader does on Ctrl+Right at
+// the end of a field, and the program would hang.
+class SegmentAnswers : public QAccessibleTextInterface {
+public:
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        return answer(offset, boundary, Side::Before, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        return answer(offset, boundary, Side::At, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        return answer(offset, boundary, Side::After, startOffset, endOffset);
+    }
+
+private:
+    QString answer(int offset, QAccessible::TextBoundaryType boundary, Side side, int* startOffset,
+                   int* endOffset) const
+    {
+        TextSegment s = textSegment(text(0, characterCount()), offset, boundary, side);
+        *startOffset = s.start;
+        *endOffset = s.end;
+        return s.text;
+    }
+};
+
+QString textBetween(const QString& s, int startOffset, int endOffset)
+{
+    startOffset = std::clamp(startOffset, 0, int(s.size()));
+    endOffset = endOffset < 0 ? int(s.size()) : std::clamp(endOffset, startOffset, int(s.size()));
+    return s.mid(startOffset, endOffset - startOffset);
+}
+
+QRect onScreen(const QWidget* w, const QRect& local)
+{
+    return local.isEmpty() ? QRect() : QRect(w->mapToGlobal(local.topLeft()), local.size());
+}
+
+// A text field, as Qt's own line edit presents itself.
+class FieldAccessible : public QAccessibleWidget,
+                        public SegmentAnswers,
+                        public QAccessibleEditableTextInterface {
+public:
+    explicit FieldAccessible(widgets::Field* field)
+        : QAccessibleWidget(field, QAccessible::EditableText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !field()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return field()->text();
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value)
+            setValue(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !field()->hasSelectedText())
+            return;
+        *startOffset = field()->selectionStart();
+        *endOffset = field()->selectionEnd();
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            field()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            field()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return textBetween(field()->text(), startOffset, endOffset);
+    }
+    int characterCount() const override { return int(field()->text().size()); }
+    QRect characterRect(int offset) const override
+    {
+        return onScreen(field(), field()->characterRect(offset));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint local = field()->mapFromGlobal(point);
+        return field()->rect().contains(local) ? field()->cursorPositionAt(local) : -1;
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        field()->setCursorPosition(endIndex);
+        field()->setCursorPosition(startIndex);
+    }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // Edits as the keyboard makes them: the field's validator sees the
+    // inserted text where it goes.
+    void deleteText(int startOffset, int endOffset) override
+    {
+        replaceText(startOffset, endOffset, QString());
+    }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        if (field()->isReadOnly())
+            return;
+        field()->setSelection(startOffset, endOffset - startOffset);
+        field()->insert(text);
+    }
+
+private:
+    widgets::Field* field() const { return static_cast<widgets::Field*>(widget()); }
+    void setValue(const QString& text)
+    {
+        if (!field()->isReadOnly())
+            field()->setText(text);
+    }
+};
+
 // Read-only text, as a read-only text browser shows itself: a reading caret
 // and no selection.
-class DocumentAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class DocumentAccessible : public QAccessibleWidget, public SegmentAnswers {
 public:
     explicit DocumentAccessible(widgets::DocumentView* view)
         : QAccessibleWidget(view, QAccessible::EditableText)
@@ -90,15 +251,17 @@ public:
     void setCursorPosition(int position) override { view()->setCaret(position); }
     QString text(int startOffset, int endOffset) const override
     {
-        const QString& s = spoken();
-        startOffset = std::clamp(startOffset, 0, int(s.size()));
-        endOffset =
-            endOffset < 0 ? int(s.size()) : std::clamp(endOffset, startOffset, int(s.size()));
-        return s.mid(startOffset, endOffset - startOffset);
+        return textBetween(spoken(), startOffset, endOffset);
     }
     int characterCount() const override { return int(spoken().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    QRect characterRect(int offset) const override
+    {
+        return onScreen(view(), view()->characterRect(offset));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return view()->offsetAt(view()->mapFromGlobal(point));
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
@@ -138,6 +301,8 @@ QAccessibleInterface* factory(const QString& key, QObject* object)
     // area, where a screen reader expects a window.
     if (key == u"QWidget" && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (auto* field = dynamic_cast<widgets::Field*>(object))
+        return new FieldAccessible(field);
     if (auto* bar = dynamic_cast<widgets::HBar*>(object))
         return new BarAccessible(bar);
     if (auto* view = dynamic_cast<widgets::DocumentView*>(object))

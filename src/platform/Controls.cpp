@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -131,6 +130,11 @@ QString Label::Caption() const
     return label_->text();
 }
 
+void Label::setLabelFor(const Control& control)
+{
+    label_->setBuddy(control.widget());
+}
+
 void Label::setForeColor(QColor colour)
 {
     QPalette pal = label_->palette();
@@ -140,7 +144,7 @@ void Label::setForeColor(QColor colour)
 
 TextBox::TextBox(QWidget* parent, QString name, const QString& text, const TwipsRect& place,
                  int tabIndex, double dpi)
-    : Control(std::move(name), tabIndex), edit_(new QLineEdit(text))
+    : Control(std::move(name), tabIndex), edit_(new widgets::Field(text))
 {
     auto* e = edit_;
     e->setMaxLength(std::numeric_limits<int>::max()); // no limit on length

@@ -11,7 +11,6 @@
 
 class QWidget;
 class QLabel;
-class QLineEdit;
 
 namespace forms {
 
@@ -20,6 +19,7 @@ class WrapButton;
 class OptionWidget;
 class HBar;
 class DocumentView;
+class Field;
 } // namespace widgets
 
 // A control of a window, placed in twips at the screen's resolution. The
@@ -67,6 +67,8 @@ public:
           const QFont& font, double dpi);
     QString Caption() const;
     void setForeColor(QColor colour);
+    // Ties the label to the control it speaks of, for a screen reader.
+    void setLabelFor(const Control& control);
 
 private:
     QLabel* label_;
@@ -82,7 +84,7 @@ public:
     void setBackColor(QColor colour);
 
 private:
-    QLineEdit* edit_;
+    widgets::Field* edit_;
 };
 
 class OptionButton : public Control {

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 namespace forms {
 
@@ -112,22 +113,119 @@ Document loadDocument(const QString& path)
     return d;
 }
 
+namespace {
+
+// Builds the spoken text a paragraph at a time, blanks collapsed as
+// QString::simplified collapses them, each character with its box.
+class SpokenBuilder {
+public:
+    explicit SpokenBuilder(bool boxes) : boxes_(boxes) {}
+
+    void add(QChar c, const QRectF& box)
+    {
+        if (c.isSpace()) {
+            if (!line_.isEmpty() && !blank_)
+                blank_ = box;
+            return;
+        }
+        if (blank_)
+            put(u' ', *blank_);
+        blank_.reset();
+        put(c, box);
+    }
+    void endParagraph()
+    {
+        blank_.reset();
+        if (line_.isEmpty())
+            return;
+        if (!out_.text.isEmpty()) {
+            const QRectF& last = out_.boxes.empty() ? QRectF() : out_.boxes.back();
+            out_.text += u'\n';
+            if (boxes_)
+                out_.boxes.push_back(QRectF(last.right(), last.top(), 0, last.height()));
+        }
+        out_.text += line_;
+        out_.boxes.insert(out_.boxes.end(), lineBoxes_.begin(), lineBoxes_.end());
+        line_.clear();
+        lineBoxes_.clear();
+    }
+    SpokenDocument take() { return std::move(out_); }
+
+private:
+    void put(QChar c, const QRectF& box)
+    {
+        line_ += c;
+        if (boxes_)
+            lineBoxes_.push_back(box);
+    }
+    bool boxes_;
+    SpokenDocument out_;
+    QString line_;
+    std::vector<QRectF> lineBoxes_;
+    std::optional<QRectF> blank_;
+};
+
+QString spokenFormula(const Formula& f)
+{
+    return f.root ? u' ' + spokenMath(*f.root) + u' ' : QString();
+}
+
+} // namespace
+
 QString spokenText(const Document& document)
 {
-    QStringList lines;
+    SpokenBuilder out(false);
     for (const Paragraph& paragraph : document.paragraphs) {
-        QString line;
         for (const Inline& item : paragraph.items) {
-            if (const Run* run = std::get_if<Run>(&item))
-                line += run->text;
-            else if (const auto& root = std::get<Formula>(item).root)
-                line += u' ' + spokenMath(*root) + u' ';
+            const QString text = std::holds_alternative<Run>(item)
+                                     ? std::get<Run>(item).text
+                                     : spokenFormula(std::get<Formula>(item));
+            for (QChar c : text)
+                out.add(c, {});
         }
-        line = line.simplified();
-        if (!line.isEmpty())
-            lines << line;
+        out.endParagraph();
     }
-    return lines.join(u'\n');
+    return out.take().text;
+}
+
+SpokenDocument spokenDocument(const Document& document, const DocumentLayout& layout)
+{
+    // The layout's pieces in reading order, each with its line.
+    std::vector<std::pair<const PlacedPiece*, const PlacedLine*>> pieces;
+    for (const PlacedLine& line : layout.lines)
+        for (const PlacedPiece& piece : line.pieces)
+            pieces.emplace_back(&piece, &line);
+    std::size_t next = 0;
+    SpokenBuilder out(true);
+    for (const Paragraph& paragraph : document.paragraphs) {
+        for (const Inline& item : paragraph.items) {
+            for (; next < pieces.size() && pieces[next].first->item == &item; ++next) {
+                const PlacedPiece& piece = *pieces[next].first;
+                const PlacedLine& line = *pieces[next].second;
+                const double top = line.baseline - line.ascent, height = line.ascent + line.descent;
+                if (const Run* run = std::get_if<Run>(&item)) {
+                    // Measured as the layout measured it.
+                    QFont large = run->font();
+                    large.setPointSizeF(run->pointSize * kMeasureScale);
+                    const QFontMetricsF big(large);
+                    double x = piece.x;
+                    for (qsizetype i = 0; i < piece.text.size(); ++i) {
+                        const double right =
+                            piece.x + big.horizontalAdvance(piece.text.left(i + 1)) / kMeasureScale;
+                        out.add(piece.text[i], QRectF(x, top, right - x, height));
+                        x = right;
+                    }
+                } else {
+                    const QString words = spokenFormula(std::get<Formula>(item));
+                    const double share = piece.width / std::max<qsizetype>(1, words.size());
+                    for (qsizetype i = 0; i < words.size(); ++i)
+                        out.add(words[i], QRectF(piece.x + i * share, top, share, height));
+                }
+            }
+        }
+        out.endParagraph();
+    }
+    return out.take();
 }
 
 QString PlacedLine::text() const

@@ -107,6 +107,15 @@ struct DocumentLayout {
 };
 
 DocumentLayout layoutDocument(const Document& document, double dpi = 96.0);
+
+// The spoken text with the box of each of its characters where the layout
+// places it, in pixels from the document's top-left corner: a formula's
+// words share out its box; a line break sits after the line it ends.
+struct SpokenDocument {
+    QString text;
+    std::vector<QRectF> boxes;
+};
+SpokenDocument spokenDocument(const Document& document, const DocumentLayout& layout);
 void paintDocument(QPainter& painter, const DocumentLayout& layout);
 
 // The document on its background, from the top-left corner, clipped to an

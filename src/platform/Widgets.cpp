@@ -180,6 +180,54 @@ int HBar::positionFor(double spoken) const
     return int(std::clamp(at, double(minimum()), double(maximum())));
 }
 
+QRect Field::characterRect(int offset) const
+{
+    const QString t = displayText();
+    if (offset < 0 || offset >= t.size())
+        return {};
+    // The cursor's rectangle is the one place the field tells where its text
+    // stands (scrolled, aligned, within its margins); it reaches 5 px to the
+    // left of the cursor's line.
+    const QRect cursor = cursorRect();
+    const QFontMetricsF fm(font());
+    const double origin = cursor.x() + 5 - fm.horizontalAdvance(t.left(cursorPosition()));
+    const double left = origin + fm.horizontalAdvance(t.left(offset)),
+                 right = origin + fm.horizontalAdvance(t.left(offset + 1));
+    return QRectF(left, cursor.y(), right - left, std::max(1, cursor.height() - 1)).toAlignedRect();
+}
+
+const DocumentLayout& DocumentView::layout()
+{
+    if (!layout_ || layout_->dpi != dpi_)
+        layout_ = layoutDocument(document_, dpi_);
+    return *layout_;
+}
+
+const SpokenDocument& DocumentView::spokenBoxes()
+{
+    if (!boxes_)
+        boxes_ = spokenDocument(document_, layout());
+    return *boxes_;
+}
+
+QRect DocumentView::characterRect(int offset)
+{
+    const std::vector<QRectF>& boxes = spokenBoxes().boxes;
+    if (offset < 0 || std::size_t(offset) >= boxes.size())
+        return {};
+    return boxes[std::size_t(offset)].translated(contentsRect().topLeft()).toAlignedRect();
+}
+
+int DocumentView::offsetAt(QPoint point)
+{
+    const std::vector<QRectF>& boxes = spokenBoxes().boxes;
+    const QPointF at = point - contentsRect().topLeft() + QPointF(0.5, 0.5);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].contains(at))
+            return int(i);
+    return -1;
+}
+
 void DocumentView::setCaret(int offset)
 {
     caret_ = std::clamp(offset, 0, int(spokenText().size()));

@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -160,6 +161,14 @@ public:
     }
 };
 
+// A single-line field that tells where each of its characters stands.
+class Field : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    // In the field's own coordinates; empty outside the text.
+    QRect characterRect(int offset) const;
+};
+
 // A horizontal bar as on the desktop: a dragged thumb sets the value when it
 // is let go, PageUp goes left and PageDown right, and the focus shows.
 class HBar : public QScrollBar {
@@ -225,6 +234,10 @@ public:
     }
     int caret() const { return caret_; }
     void setCaret(int offset);
+    // Where a character of the spoken text stands, in the view's own
+    // coordinates (empty outside the text), and which one stands at a point.
+    QRect characterRect(int offset);
+    int offsetAt(QPoint point);
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -253,13 +266,13 @@ private:
             rendered_ = picture; // rendered beforehand, for just this
             return rendered_;
         }
-        if (!layout_ || layout_->dpi != dpi_)
-            layout_ = layoutDocument(document_, dpi_);
-        rendered_ = renderDocument(*layout_, size, dpr, background_.rgb());
+        rendered_ = renderDocument(layout(), size, dpr, background_.rgb());
         return rendered_;
     }
 
     void keyPressEvent(QKeyEvent* e) override;
+    const DocumentLayout& layout();
+    const SpokenDocument& spokenBoxes();
 
     Document document_;
     mutable QString spoken_;
@@ -267,6 +280,7 @@ private:
     QColor background_;
     double dpi_; // of the window's layout
     std::optional<DocumentLayout> layout_;
+    std::optional<SpokenDocument> boxes_; // only once a screen reader asks
     QImage rendered_;
 };
 
