@@ -110,6 +110,67 @@ def ratio(node):
     return round(fresh(node).get_value_iface().get_current_value(), 6)
 
 
+BOUNDARIES = [getattr(Atspi.TextBoundaryType, b) for b in (
+    "CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START", "LINE_END")]
+
+
+def ask_everything(node):
+    """Every boundary question a reader may ask of a text, at every offset:
+    each must come back (a question left unanswered times out) and hold the
+    offset it was asked for."""
+    t = node.get_text_iface()
+    s = t.get_text(0, -1)
+    for offset in range(len(s) + 1):
+        for boundary in BOUNDARIES:
+            what = f"{boundary.value_nick} at {offset} of {s!r} in {node.get_name()!r}"
+            try:
+                at = t.get_text_at_offset(offset, boundary)
+                t.get_text_before_offset(offset, boundary)
+                t.get_text_after_offset(offset, boundary)
+            except gi.repository.GLib.Error as e:
+                fail(f"no answer for {what}: {e.message}")
+            check(at.content == s[at.start_offset:at.end_offset], f"{what}: {at.content!r}")
+            check(at.start_offset <= offset <= max(at.end_offset, at.start_offset),
+                  f"{what}: {at.start_offset}...{at.end_offset}")
+            if boundary == Atspi.TextBoundaryType.CHAR:
+                check(at.content == s[offset:offset + 1], f"{what}: {at.content!r}")
+            if boundary in (Atspi.TextBoundaryType.LINE_START, Atspi.TextBoundaryType.LINE_END):
+                check(at.content == s, f"{what}: {at.content!r}")
+
+
+def inside(inner, outer):
+    return (outer.x <= inner.x and inner.x + inner.width <= outer.x + outer.width and
+            outer.y <= inner.y and inner.y + inner.height <= outer.y + outer.height)
+
+
+def check_character_boxes(node, win):
+    """Each character of a document has a box of its own inside the document
+    area, on the screen and in the window alike."""
+    t = node.get_text_iface()
+    s = t.get_text(0, -1)
+    area = node.get_extents(Atspi.CoordType.SCREEN)
+    frame = fresh(win).get_extents(Atspi.CoordType.SCREEN)
+    seen = set()
+    for i, c in enumerate(s):
+        if c == "\n":
+            continue
+        box = t.get_character_extents(i, Atspi.CoordType.SCREEN)
+        check(box.width > 0 and box.height > 0 and inside(box, area),
+              f"character {i} {c!r} of {node.get_name()!r} at {box.x},{box.y} "
+              f"{box.width}x{box.height}, outside the area at {area.x},{area.y} "
+              f"{area.width}x{area.height}")
+        local = t.get_character_extents(i, Atspi.CoordType.WINDOW)
+        check(local.x == box.x - frame.x and local.y == box.y - frame.y,
+              f"character {i} in the window's coordinates")
+        seen.add((box.x, box.y, box.width, box.height))
+    check(len(seen) > 0.9 * len(s.replace("\n", "")), "the characters' boxes are distinct")
+    first = s.index("\n")
+    line = t.get_range_extents(0, first, Atspi.CoordType.SCREEN)
+    start = t.get_character_extents(0, Atspi.CoordType.SCREEN)
+    check(line.x == start.x and line.width > 10 * start.width and inside(line, area),
+          "the first line's range")
+
+
 def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     log = open(os.path.join(os.environ.get("TMPDIR", "/tmp"), "cilindro-e2e.log"), "w")
@@ -122,6 +183,7 @@ def main():
 
 
 def run():
+    Atspi.set_timeout(5000, 20000)  # a question never answered fails in 5 s
     app = wait_for("the program on the accessibility bus", application)
     f1 = wait_for("Form1", lambda: window(app, "Form1"))
     check(f1.get_role_name() == "frame", f"Form1 is a {f1.get_role_name()!r}")
@@ -138,6 +200,8 @@ def run():
     line = title.get_text_iface().get_text_at_offset(second, Atspi.TextBoundaryType.LINE_START)
     check(line.content.strip() == "(segue il capitolo: LE CONICHE IN ASSONOMETRIA)",
           f"second line read: {line.content!r}")
+    check(states.contains(Atspi.StateType.FOCUSABLE), "the title document is a tab stop")
+    check_character_boxes(title, f1)
     press(f1, "push button", "AVANTI")
 
     f2 = shown(app, "Form2")
@@ -164,6 +228,29 @@ def run():
         check("numero" in node.get_description(), f"{name!r} says what it accepts")
         check(node.get_state_set().contains(Atspi.StateType.EDITABLE), f"{name!r} is editable")
     check(text_of(find(f3, "text", "Parametro q, asse x")) == "30", "q's field holds 30")
+    fields = [find(f3, "text", name) for name in (
+        "Parametro q, asse x", "Parametro m, asse y", "Parametro p, asse z",
+        "Angolo alfa, longitudine dell'osservatore", "Angolo beta, latitudine dell'osservatore")]
+    for node in fields:
+        ask_everything(node)
+    ask_everything(field)
+    # A refused value is told while the field is red, and no longer after.
+    q = fields[0]
+    check(q.get_editable_text_iface().set_text_contents("abc"), "typing into q's field")
+    press(f3, "push button", "AVANTI (attendere)")
+
+    def message():
+        for w in children(fresh(app)):
+            if w is not None and w.get_role_name() in ("alert", "dialog") and showing(w):
+                return w
+        return None
+    box = wait_for("the message box", message)
+    check(any(n.get_name() == "Parametro q non è un numero" for n in walk(box)),
+          "the message names q")
+    press(box, "push button", "OK")
+    wait_for("the message closed", lambda: message() is None)
+    check("rifiutato" in fresh(q).get_description(), "the refused value is told")
+    check(q.get_editable_text_iface().set_text_contents("30"), "typing 30 again")
     help_text = find(f3, "text", "Guida")
     check(help_text.get_state_set().contains(Atspi.StateType.FOCUSABLE), "the help is a tab stop")
     check("VALORI DELLE COSTANTI 30-15-10" in text_of(help_text), "the help's text")
@@ -181,6 +268,8 @@ def run():
     check("cilindro ellittico in blu scuro" in description(f4), "the first figure's colour")
     press(f4, "push button", "RIPRENDI")
     wait_for("Form3 active again", lambda: fresh(f3).get_state_set().contains(Atspi.StateType.ACTIVE))
+    wait_for("q's field no longer told as refused",
+             lambda: "rifiutato" not in fresh(q).get_description())
     f4 = figure("Iperbole", False)
     both = description(f4)
     check("cilindro ellittico in blu scuro" in both and "cilindro iperbolico in verde" in both,
