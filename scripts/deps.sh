@@ -12,7 +12,7 @@ case "${1:-build}" in
   test) want=("${build[@]}" clang xvfb openbox xdotool x11-utils imagemagick
               desktop-file-utils appstream clang-format
               qt6-gtk-platformtheme gnome-themes-extra
-              dbus-daemon at-spi2-core python3-pyatspi orca) ;;
+              dbus-daemon at-spi2-core python3-pyatspi orca locales) ;;
   package) want=("${build[@]}" dpkg-dev debhelper fakeroot lintian file) ;;
   *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac

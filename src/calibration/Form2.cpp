@@ -28,7 +28,10 @@ Form2::Form2(forms::Runtime& runtime, forms::Handler showParameters)
         QStringLiteral("Calibrazione dello schermo: la barra cambia il rapporto tra "
                        "altezza e larghezza finché la figura rossa è una circonferenza"));
     HScroll1.setAccessibleName(QStringLiteral("Rapporto tra altezza e larghezza dello schermo"));
-    HScroll1.setDescription(QStringLiteral("Frecce destra e sinistra: il rapporto cresce o cala "
+    // A reader that names the bar by its label, the red instruction, still
+    // hears what the bar is from its description.
+    HScroll1.setDescription(QStringLiteral("Rapporto tra altezza e larghezza dello schermo: le "
+                                           "frecce destra e sinistra lo fanno crescere o calare "
                                            "di 0,02; lasciarlo dove la figura rossa risulta una "
                                            "circonferenza, poi OK - continua"));
     HScroll1.setSpokenScale(kRatioAtZero, kRatioStep);

@@ -149,11 +149,13 @@ key Return
 wait_calibration
 expect "Form2's description (Calibrazione)" heard "Calibrazione"
 expect "the bar's name" heard "Rapporto tra altezza e larghezza dello schermo"
-expect "the ratio 0,51" heard "0,51"
+# Orca writes a value itself, with a point, when it gets no text for it, and
+# Qt 6.4's bridge sends none.
+expect "the ratio 0,51" heard_re "(^| )0[,.]51([^0-9]|$)"
 expect "the red instruction" heard "Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"
 mark
 key Right
-expect "the ratio 0,55 after Right" heard "0,55"
+expect "the ratio 0,55 after Right" heard_re "(^| )0[,.]55([^0-9]|$)"
 mark
 key Tab                             # the field that shows the ratio
 expect "the ratio's field named" heard "Rapporto attuale"
