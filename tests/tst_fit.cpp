@@ -53,6 +53,8 @@ class TestFit : public QObject {
     Q_OBJECT
 private slots:
     void windowsLargerThanTheScreenFit();
+    void documentsKeepTheirLayout_data();
+    void documentsKeepTheirLayout();
 };
 
 void TestFit::windowsLargerThanTheScreenFit()
@@ -86,6 +88,47 @@ void TestFit::windowsLargerThanTheScreenFit()
     allReachable(f3);
     // Windows that fit are laid out as designed.
     QCOMPARE(f.p.form2().dpi(), 96.0);
+}
+
+void TestFit::documentsKeepTheirLayout_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("areaHeight"); // twips
+    QTest::newRow("title") << 1 << 5535;
+    QTest::newRow("help") << 3 << 2175;
+}
+
+void TestFit::documentsKeepTheirLayout()
+{
+    QFETCH(int, window);
+    QFETCH(int, areaHeight);
+    ProgramFixture f;
+    if (window == 3)
+        f.toParameters(3);
+    const forms::Form& form = window == 1 ? static_cast<forms::Form&>(f.p.form1()) : f.p.form3();
+    const forms::Document& document =
+        (window == 1 ? f.p.form1().OLE1 : f.p.form3().OLE1).document();
+    QVERIFY(form.dpi() < 96);
+    // A fitted window is the design made smaller: the same lines, each
+    // piece in the same place in twips.
+    const forms::DocumentLayout designed = forms::layoutDocument(document, 96),
+                                fitted = forms::layoutDocument(document, form.dpi());
+    QCOMPARE(fitted.lines.size(), designed.lines.size());
+    double lastTextBottom = 0;
+    for (std::size_t i = 0; i < fitted.lines.size(); ++i) {
+        const forms::PlacedLine &a = designed.lines[i], &b = fitted.lines[i];
+        QCOMPARE(b.text(), a.text());
+        const QString where = QStringLiteral("line %1 \"%2\"").arg(i).arg(a.text());
+        QVERIFY2(std::abs(fitted.twips(b.baseline) - designed.twips(a.baseline)) <= 25,
+                 qPrintable(where));
+        QCOMPARE(b.pieces.size(), a.pieces.size());
+        for (std::size_t k = 0; k < a.pieces.size(); ++k)
+            QVERIFY2(std::abs(fitted.twips(b.pieces[k].x) - designed.twips(a.pieces[k].x)) <= 25,
+                     qPrintable(where + QStringLiteral(", piece %1").arg(k)));
+        if (!b.text().trimmed().isEmpty() || b.pieces.size() > 1)
+            lastTextBottom = fitted.twips(b.baseline + b.descent);
+    }
+    QVERIFY2(lastTextBottom <= areaHeight, qPrintable(QString::number(lastTextBottom)));
 }
 
 int main(int argc, char** argv)

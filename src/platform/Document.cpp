@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Document.h"
 
+#include "Fonts.h"
 #include "Math.h"
 #include "Picture.h"
 
@@ -15,20 +16,7 @@
 
 namespace forms {
 
-QString freeFamily(const QString& family)
-{
-    // Metric-compatible free fonts stand in for the classic ones, named
-    // directly: a name the font database must substitute costs a search.
-    if (family == u"MS Sans Serif")
-        return QStringLiteral("Liberation Sans");
-    if (family == u"Courier New")
-        return QStringLiteral("Liberation Mono");
-    if (family == u"Times New Roman")
-        return QStringLiteral("Liberation Serif");
-    return family;
-}
-
-QFont Run::font() const
+QFont Run::font(double dpi) const
 {
     QFont f(freeFamily(family));
     f.setPointSizeF(pointSize);
@@ -36,7 +24,7 @@ QFont Run::font() const
     f.setBold(bold);
     // Unhinted metrics: the same layout on every screen.
     f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    return atResolution(f, dpi);
 }
 
 namespace {
@@ -91,6 +79,27 @@ struct Token {
 };
 
 constexpr double kMeasureScale = 16.0;
+
+// A run's font at a layout's resolution, as the layout measures it:
+// advances from a large size, so that hinting of the small one cannot move a
+// line break.
+struct RunMetrics {
+    RunMetrics(const Run& run, double dpi)
+        : fm(run.font(dpi), measuringDevice()), big(large(run, dpi), measuringDevice())
+    {
+    }
+    static QFont large(const Run& run, double dpi)
+    {
+        QFont f = run.font(dpi);
+        f.setPointSizeF(f.pointSizeF() * kMeasureScale);
+        return f;
+    }
+    double advance(const QString& text) const
+    {
+        return big.horizontalAdvance(text) / kMeasureScale;
+    }
+    QFontMetricsF fm, big;
+};
 
 } // namespace
 
@@ -204,14 +213,10 @@ SpokenDocument spokenDocument(const Document& document, const DocumentLayout& la
                 const PlacedLine& line = *pieces[next].second;
                 const double top = line.baseline - line.ascent, height = line.ascent + line.descent;
                 if (const Run* run = std::get_if<Run>(&item)) {
-                    // Measured as the layout measured it.
-                    QFont large = run->font();
-                    large.setPointSizeF(run->pointSize * kMeasureScale);
-                    const QFontMetricsF big(large);
+                    const RunMetrics metrics(*run, layout.dpi);
                     double x = piece.x;
                     for (qsizetype i = 0; i < piece.text.size(); ++i) {
-                        const double right =
-                            piece.x + big.horizontalAdvance(piece.text.left(i + 1)) / kMeasureScale;
+                        const double right = piece.x + metrics.advance(piece.text.left(i + 1));
                         out.add(piece.text[i], QRectF(x, top, right - x, height));
                         x = right;
                     }
@@ -236,8 +241,13 @@ QString PlacedLine::text() const
     return s;
 }
 
-DocumentLayout layoutDocument(const Document& document, double dpi)
+namespace {
+
+constexpr double kDesignDpi = 96.0;
+
+DocumentLayout designLayout(const Document& document)
 {
+    const double dpi = kDesignDpi;
     DocumentLayout layout;
     layout.dpi = dpi;
     const double px = dpi / 1440.0;
@@ -247,15 +257,9 @@ DocumentLayout layoutDocument(const Document& document, double dpi)
         std::vector<Token> tokens;
         for (const Inline& item : para.items) {
             if (const Run* run = std::get_if<Run>(&item)) {
-                const QFontMetricsF fm(run->font());
-                // Advances from a large size, so that hinting of the small
-                // one cannot move a line break.
-                QFont large = run->font();
-                large.setPointSizeF(run->pointSize * kMeasureScale);
-                const QFontMetricsF big(large);
-                auto advance = [&](const QString& t) {
-                    return big.horizontalAdvance(t) / kMeasureScale;
-                };
+                const RunMetrics metrics(*run, dpi);
+                const QFontMetricsF& fm = metrics.fm;
+                auto advance = [&](const QString& t) { return metrics.advance(t); };
                 qsizetype i = 0;
                 double at = run->atTwips >= 0 ? run->atTwips * px : -1;
                 while (i < run->text.size()) {
@@ -282,7 +286,7 @@ DocumentLayout layoutDocument(const Document& document, double dpi)
 
         const double left = para.indentTwips * px;
         const double right = document.widthTwips * px;
-        const QFontMetricsF emptyMetrics(para.empty.font());
+        const QFontMetricsF emptyMetrics(para.empty.font(dpi), measuringDevice());
         std::size_t next = 0;
         do {
             PlacedLine line;
@@ -310,6 +314,28 @@ DocumentLayout layoutDocument(const Document& document, double dpi)
             layout.lines.push_back(std::move(line));
         } while (next < tokens.size());
     }
+    return layout;
+}
+
+} // namespace
+
+DocumentLayout layoutDocument(const Document& document, double dpi)
+{
+    // One layout at every resolution: made at the design's and scaled, so
+    // that a window made smaller keeps its line breaks and places.
+    DocumentLayout layout = designLayout(document);
+    if (const double s = dpi / kDesignDpi; s != 1) {
+        for (PlacedLine& line : layout.lines) {
+            line.baseline *= s;
+            line.ascent *= s;
+            line.descent *= s;
+            for (PlacedPiece& piece : line.pieces) {
+                piece.x *= s;
+                piece.width *= s;
+            }
+        }
+    }
+    layout.dpi = dpi;
     return layout;
 }
 
@@ -344,7 +370,7 @@ void paintDocument(QPainter& painter, const DocumentLayout& layout)
     for (const PlacedLine& line : layout.lines) {
         for (const PlacedPiece& piece : line.pieces) {
             if (const Run* run = std::get_if<Run>(piece.item)) {
-                painter.setFont(run->font());
+                painter.setFont(run->font(layout.dpi));
                 painter.setPen(QColor::fromRgb(run->colour));
                 painter.drawText(QPointF(piece.x, line.baseline), piece.text);
             } else {

@@ -16,9 +16,6 @@ namespace forms {
 
 struct MathNode;
 
-// The free font that stands in for a classic font name.
-QString freeFamily(const QString& family);
-
 // A stretch of text in one font and colour.
 struct Run {
     QString text;
@@ -31,7 +28,8 @@ struct Run {
     // stop; -1 where it just follows what stands before it.
     int atTwips = -1;
 
-    QFont font() const;
+    // At the resolution of a layout.
+    QFont font(double dpi = 96.0) const;
 };
 
 // A typeset formula set inline; its box is given in twips as it stands in the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Math.h"
 
-#include "Document.h"
+#include "Fonts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -99,13 +99,13 @@ NodePtr parseLinear(const QString& s)
     return row;
 }
 
-QFont fontFor(Style style, double pointSize)
+QFont fontFor(Style style, double pointSize, double dpi)
 {
     QFont f(freeFamily(QStringLiteral("Times New Roman")));
     f.setPointSizeF(pointSize);
     f.setItalic(style == Style::Variable || style == Style::ItalicFunction);
     f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    return atResolution(f, dpi);
 }
 
 // The typesetter's proportions, in ems of the formula's size unless said.
@@ -195,8 +195,8 @@ MathBox layout(const Node& n, const Layout& L, QPointF at)
     const double rule = std::max(1.0, size * em::kRule);
     switch (n.kind) {
     case Kind::Symbol: {
-        const QFont f = fontFor(n.style, L.pt);
-        const QFontMetricsF fm(f);
+        const QFont f = fontFor(n.style, L.pt, L.px * kPointsPerInch);
+        const QFontMetricsF fm(f, measuringDevice());
         if (p) {
             p->setFont(f);
             p->drawText(at, n.text);

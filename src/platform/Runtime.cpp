@@ -2,7 +2,7 @@
 #include "Runtime.h"
 
 #include "Accessible.h"
-#include "Document.h"
+#include "Fonts.h"
 #include "Form.h"
 #include "Widgets.h"
 
