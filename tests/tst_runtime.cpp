@@ -60,6 +60,8 @@ private slots:
     void controlsHaveAccessibleNames();
     void titleWindow();
     void qtTextsInTheUsersLanguage();
+    void leftToRightInEveryLanguage_data();
+    void leftToRightInEveryLanguage();
 };
 
 void TestRuntime::activationRule()
@@ -387,6 +389,43 @@ void TestRuntime::qtTextsInTheUsersLanguage()
     }
     QVERIFY(menuTexts().contains(u"Paste")); // gone with its owner
     QVERIFY(!forms::installQtTranslation(QLocale::c()));
+}
+
+void TestRuntime::leftToRightInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Arabic") << "ar_EG";
+    QTest::newRow("Hebrew") << "he_IL";
+    QTest::newRow("Persian") << "fa_IR";
+}
+
+void TestRuntime::leftToRightInEveryLanguage()
+{
+    QFETCH(QString, locale);
+    const std::unique_ptr<QTranslator> texts = forms::installQtTranslation(QLocale(locale));
+    QVERIFY2(texts, "Qt's translations (qt6-translations-l10n) are not installed");
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    ProgramFixture f;
+    f.toCalibration();
+    QWidget* bar = f.p.form2().HScroll1.widget();
+    QVERIFY(!bar->isRightToLeft());
+    QTest::keyClick(bar, Qt::Key_Right); // toward a larger ratio
+    QCOMPARE(f.p.form2().Incr.number(), 0.55);
+    f.p.form2().Command1.Click();
+    QTRY_COMPARE(f.p.form3().activations(), 1);
+    QVERIFY(f.messages.isEmpty());
+    // A real message box is laid out as designed too.
+    f.rt.setMessageSink({});
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY(!box->isRightToLeft());
+        checked = true;
+        box->button(QMessageBox::Ok)->click();
+    });
+    f.rt.MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"), &f.p.form2());
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestRuntime)

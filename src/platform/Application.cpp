@@ -107,6 +107,11 @@ Application::Application(const char* programName, const QString& desktopId,
 
 std::unique_ptr<QTranslator> installQtTranslation(const QLocale& locale)
 {
+    // The program's texts are Italian and its design left to right: a
+    // translation of Qt's own texts into a right-to-left language must not
+    // mirror the windows, the scroll bar or the message boxes. Set
+    // explicitly, the direction stays when the translation comes.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
