@@ -93,6 +93,7 @@ private slots:
     void scrollBarAsTheStyleDrawsIt();
     void focusShows();
     void optionCaptionsLeftMarksRight();
+    void focusFrameLeavesTheCaption();
     void lightOnADarkDesktop();
 };
 
@@ -238,11 +239,48 @@ void TestLook::optionCaptionsLeftMarksRight()
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
-        QVERIFY2(left <= 2, qPrintable(o->Caption() + QString::number(left)));
+        QVERIFY2(left <= 5, qPrintable(o->Caption() + QString::number(left)));
         if (firstLeft < 0)
             firstLeft = left;
         QCOMPARE(left, firstLeft); // the three captions start at one place
         QVERIFY2(right >= img.width() - 3, qPrintable(o->Caption() + QString::number(right)));
+    }
+}
+
+void TestLook::focusFrameLeavesTheCaption()
+{
+    ProgramFixture f;
+    f.toParameters(3);
+    for (forms::OptionButton* o :
+         {&f.p.form3().Option1, &f.p.form3().Option2, &f.p.form3().Option3}) {
+        QWidget* w = o->widget();
+        f.p.form3().Text1.widget()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!w->hasFocus());
+        const QImage without = grabOf(w);
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        const QImage with = grabOf(w);
+        // The caption's ink, left of the mark, and the box round it.
+        const QRgb background = without.pixel(without.width() / 2, 0);
+        QRect ink;
+        for (int y = 0; y < without.height(); ++y)
+            for (int x = 0; x < without.width() - 20; ++x)
+                if (contrast(without.pixel(x, y), background) > 1.5)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(ink.width() > 10);
+        int frame = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) == without.pixel(x, y))
+                    continue;
+                QVERIFY2(!ink.contains(x, y),
+                         qPrintable(QStringLiteral("%1: the frame at %2,%3 covers the caption")
+                                        .arg(o->Caption())
+                                        .arg(x)
+                                        .arg(y)));
+                ++frame;
+            }
+        QVERIFY2(frame > 2 * ink.width(), qPrintable(o->Caption())); // all round it
     }
 }
 

@@ -114,7 +114,10 @@ public:
         mark.moveTop((height() - mark.height()) / 2);
         return mark;
     }
-    QRect captionRect() const { return rect().adjusted(0, 0, -markRect().width() - 4, 0); }
+    // Room on the left for the focus frame, which goes round the caption
+    // without covering it.
+    static constexpr int kFrameRoom = 3;
+    QRect captionRect() const { return rect().adjusted(kFrameRoom, 0, -markRect().width() - 4, 0); }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -132,7 +135,7 @@ protected:
         if (hasFocus()) {
             const QRect caption = fontMetrics().boundingRect(
                 captionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
-            paintFocusFrame(this, caption.adjusted(-1, -2, 3, 2) & rect());
+            paintFocusFrame(this, caption.adjusted(-kFrameRoom, -2, kFrameRoom, 2) & rect());
         }
     }
 };
