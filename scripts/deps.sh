@@ -12,7 +12,8 @@ case "${1:-build}" in
   test) want=("${build[@]}" clang xvfb openbox xdotool x11-utils imagemagick
               desktop-file-utils appstream clang-format
               qt6-gtk-platformtheme gnome-themes-extra
-              dbus-daemon at-spi2-core python3-pyatspi orca locales) ;;
+              dbus-daemon at-spi2-core python3-pyatspi orca locales
+              qt6-wayland weston) ;;
   package) want=("${build[@]}" dpkg-dev debhelper fakeroot lintian file) ;;
   *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac

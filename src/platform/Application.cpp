@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace forms {
@@ -27,10 +28,42 @@ struct Reported {
 
 // While the toolkit starts, its messages are held back: on success they go
 // to the usual handler, on a fatal failure one line says what is missing.
+// So is what libraries below it write to the standard error themselves
+// (libwayland does): it goes to a file until the toolkit has started.
 struct Startup {
     QString program;
     std::vector<Reported> held;
     QtMessageHandler previous = nullptr;
+    std::FILE* written = nullptr;
+    int stderrCopy = -1;
+
+    void holdStderr()
+    {
+        std::fflush(stderr);
+        written = std::tmpfile();
+        stderrCopy = written ? dup(STDERR_FILENO) : -1;
+        if (stderrCopy < 0 || dup2(fileno(written), STDERR_FILENO) < 0)
+            stderrCopy = -1;
+    }
+    // Puts the standard error back and returns what was written to it.
+    QString releaseStderr()
+    {
+        QByteArray text;
+        if (stderrCopy >= 0) {
+            std::fflush(stderr);
+            dup2(stderrCopy, STDERR_FILENO);
+            close(stderrCopy);
+            stderrCopy = -1;
+            std::rewind(written);
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, written)) > 0;)
+                text.append(buffer, qsizetype(n));
+        }
+        if (written)
+            std::fclose(written);
+        written = nullptr;
+        return QString::fromLocal8Bit(text);
+    }
 };
 Startup* startup = nullptr;
 
@@ -40,7 +73,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         startup->held.push_back({type, context.category ? context.category : "", text});
         return;
     }
-    QString all;
+    QString all = startup->releaseStderr();
     for (const Reported& r : startup->held)
         all += r.text + u'\n';
     all += text;
@@ -53,20 +86,37 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 QString noDisplayMessage(const QString& program, const QString& reported)
 {
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").section(u':', 0, 0);
     const QString display = qEnvironmentVariable("DISPLAY");
-    const bool xcb = platform.isEmpty() || platform.startsWith(u"xcb");
-    if (xcb && display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (platform.isEmpty() && display.isEmpty() && wayland.isEmpty())
         return QStringLiteral("%1: no display to show the windows on (DISPLAY and WAYLAND_DISPLAY "
                               "are unset).")
             .arg(program);
-    if (reported.contains(u"could not connect to display"))
-        return QStringLiteral("%1: cannot open the display \"%2\".").arg(program, display);
     if (reported.contains(u"Could not find the Qt platform plugin"))
         return QStringLiteral("%1: the window-system plugin \"%2\" is not installed.")
-            .arg(program, platform.section(u':', 0, 0));
-    return QStringLiteral("%1: cannot show the windows: %2.")
-        .arg(program, reported.section(u'\n', -1).section(u'.', 0, 0).trimmed());
+            .arg(program, platform);
+    // The displays that were tried, in the order Qt tried them.
+    QStringList tried;
+    if (reported.contains(u"wl_display") || reported.contains(u"XDG_RUNTIME_DIR")) {
+        QString what = QStringLiteral("the Wayland display \"%1\"")
+                           .arg(wayland.isEmpty() ? QStringLiteral("wayland-0") : wayland);
+        if (!wayland.startsWith(u'/') && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            what += QStringLiteral(" (XDG_RUNTIME_DIR is unset)");
+        else if (wayland.isEmpty())
+            what += QStringLiteral(" (WAYLAND_DISPLAY is unset)");
+        tried << what;
+    }
+    if (reported.contains(u"could not connect to display"))
+        tried << (display.isEmpty() ? QStringLiteral("an X display (DISPLAY is unset)")
+                                    : QStringLiteral("the X display \"%1\"").arg(display));
+    if (!tried.isEmpty())
+        return QStringLiteral("%1: cannot open %2.")
+            .arg(program, tried.join(QStringLiteral(", nor ")));
+    const QString reason = reported.trimmed().section(u'\n', -1).section(u'.', 0, 0).trimmed();
+    if (reason.isEmpty())
+        return QStringLiteral("%1: cannot show the windows.").arg(program);
+    return QStringLiteral("%1: cannot show the windows: %2.").arg(program, reason);
 }
 
 Application::Application(const char* programName, const QString& desktopId,
@@ -77,9 +127,12 @@ Application::Application(const char* programName, const QString& desktopId,
     Startup watch{QFileInfo(QString::fromLocal8Bit(argv_[0])).fileName(), {}, nullptr};
     startup = &watch;
     watch.previous = qInstallMessageHandler(holdMessage);
+    watch.holdStderr();
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    const QString written = watch.releaseStderr();
     qInstallMessageHandler(watch.previous);
     startup = nullptr;
+    std::fputs(qPrintable(written), stderr);
     for (const Reported& r : watch.held) {
         const QMessageLogContext context(nullptr, 0, nullptr, r.category.c_str());
         qt_message_output(r.type, context, r.text);

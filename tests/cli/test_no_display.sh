@@ -30,8 +30,18 @@ done
 # The "-platform offscreen" above must change nothing: it is not passed on.
 check "no display" "DISPLAY and WAYLAND_DISPLAY are unset" \
   -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
-check "unreachable display" "cannot open the display \"$free\"" \
+check "unreachable display" "cannot open the X display \"$free\"\.$" \
   -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$free"
+# Wayland: Qt tries it first when WAYLAND_DISPLAY is set, then X.
+check "unreachable Wayland display" \
+  "cannot open the Wayland display \"nowhere\", nor an X display (DISPLAY is unset)\.$" \
+  -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=nowhere XDG_RUNTIME_DIR="$out"
+check "Wayland alone" "cannot open the Wayland display \"nowhere\"\.$" \
+  -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=nowhere XDG_RUNTIME_DIR="$out"
+# libwayland says this on the standard error itself: still one line.
+check "Wayland without a runtime directory" \
+  "cannot open the Wayland display \"wayland-0\" (XDG_RUNTIME_DIR is unset)\.$" \
+  -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=wayland
 check "missing plugin" "window-system plugin \"nosuch\" is not installed" \
   QT_QPA_PLATFORM=nosuch DISPLAY="$free"
 echo "no display: ok"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The whole flow on Wayland: Debian's weston, headless, drawing with its CPU
+# renderer. It takes no input, so the flow goes through AT-SPI actions.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/lib.sh"
+command -v weston >/dev/null || fail "weston is not installed (bash scripts/deps.sh test)"
+[ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ] ||
+  ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
+  fail "Qt's Wayland plugin is not installed (qt6-wayland)"
+
+export WAYLAND_DISPLAY="wayland-cilindro-$$"
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=640 \
+  --socket="$WAYLAND_DISPLAY" --debug --idle-time=0 >"$TMPDIR/weston.log" 2>&1 &
+weston=$!
+trap 'kill "$weston" 2>/dev/null || true' EXIT
+wait_until "weston to listen" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+export CILINDRO_OUTPUT_WIDTH=1024
+if ! dbus-run-session -- /usr/bin/python3 "$here/wayland_flow.py" "$APP" \
+     2> >(grep -v '^dbus-daemon\|SpiRegistry' >&2); then
+  echo "--- weston's output:" >&2
+  tail -n 20 "$TMPDIR/weston.log" >&2
+  exit 1
+fi
