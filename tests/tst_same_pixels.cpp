@@ -12,10 +12,10 @@
 
 // Every machine must draw the same pixels. Two checks, each over a sweep of
 // figures and calibration ratios:
-// - the points and lines handed to the canvas equal, bit for bit, those of a
-//   straight-line model below that rounds through memory wherever a value is
-//   single or double, so that neither excess precision (x87) nor a fused
-//   multiply-add can move it;
+// - the points and lines handed to the canvas, and the plot's last projected
+//   point in double, equal bit for bit those of a straight-line model below
+//   that rounds through memory wherever a value is single or double, so that
+//   neither excess precision (x87) nor a fused multiply-add can move it;
 // - the image on a real surface hashes as it did on amd64, which also covers
 //   the maths library and Qt's own line drawing. After a deliberate change in
 //   the drawing, run this test on amd64: each row that fails prints its new
@@ -77,6 +77,13 @@ std::vector<Call> callsOf(const RecordingCanvas& c)
     return calls;
 }
 
+QString exact(double v)
+{
+    return QStringLiteral("%1 (%2)")
+        .arg(v, 0, 'g', 17)
+        .arg(std::bit_cast<quint64>(v), 16, 16, QLatin1Char('0'));
+}
+
 // The first difference, or an empty string.
 QString firstDifference(const std::vector<Call>& got, const std::vector<Call>& want)
 {
@@ -96,8 +103,15 @@ float degreesToRadians()
     return f32(pi / 180.0f);
 }
 
-// The plot: the frame's three lines first, then the dots, layer by layer.
-std::vector<Call> plotModel(Figure figure, const PlotParameters& p, double incr)
+// The plot: the frame's three lines first, then the dots, layer by layer;
+// and the last point projected, in double, which a fused multiply-add moves
+// long before it moves a dot.
+struct Traced {
+    std::vector<Call> calls;
+    double M = 0, N = 0;
+};
+
+Traced plotModel(Figure figure, const PlotParameters& p, double incr)
 {
     const float P1 = degreesToRadians();
     const double CA = std::cos(f64(double(P1) * p.AA)), CB = std::cos(f64(double(P1) * p.AB));
@@ -107,7 +121,8 @@ std::vector<Call> plotModel(Figure figure, const PlotParameters& p, double incr)
     const auto N = [&](double X, double Y, double Z) {
         return f64(f64(f64(X * CA) + f64(Y * CB)) - Z);
     };
-    std::vector<Call> calls;
+    Traced traced;
+    std::vector<Call>& calls = traced.calls;
     calls.push_back({true, CX, 0, CX, CY, 0, 2});
     const double m = M(CX, CY), n = N(CX, CY, 0);
     calls.push_back({true, CX, CY, f32(f64(CX + m)), f32(f64(CY + n)), 0, 2});
@@ -122,6 +137,8 @@ std::vector<Call> plotModel(Figure figure, const PlotParameters& p, double incr)
         const bool rim = layer == 0 || layer == 80;
         const auto point = [&](double X, double Y) {
             const double mm = M(X, Y), nn = N(X, Y, Z);
+            traced.M = mm;
+            traced.N = nn;
             if (!(std::abs(mm) <= double(CX) && std::abs(nn) <= double(CY)))
                 return false;
             if (rim)
@@ -147,7 +164,7 @@ std::vector<Call> plotModel(Figure figure, const PlotParameters& p, double incr)
             }
         }
     }
-    return calls;
+    return traced;
 }
 
 // The calibration: its two axes, then the circle.
@@ -282,9 +299,13 @@ void TestSamePixels::plotModelMatches()
     Plot plot;
     std::int16_t colour = 0;
     plot.activate(canvas, incr, p, colour, [figure] { return figure; });
-    const auto want = plotModel(figure, p, incr);
-    const QString difference = firstDifference(callsOf(canvas), want);
+    const Traced want = plotModel(figure, p, incr);
+    const QString difference = firstDifference(callsOf(canvas), want.calls);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY2(std::bit_cast<quint64>(plot.M) == std::bit_cast<quint64>(want.M) &&
+                 std::bit_cast<quint64>(plot.N) == std::bit_cast<quint64>(want.N),
+             qPrintable(QStringLiteral("last point M %1 N %2, the model M %3 N %4")
+                            .arg(exact(plot.M), exact(plot.N), exact(want.M), exact(want.N))));
 }
 
 void TestSamePixels::plotPixelsAsOnAmd64()
