@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <set>
 
 using forms::Canvas;
 using forms::Surface;
@@ -34,6 +35,8 @@ private slots:
     void copiesKeepWhatTheyHeld();
     void drawnRegion_data();
     void drawnRegion();
+    void drawnRegionIsWhatChanged_data();
+    void drawnRegionIsWhatChanged();
     void lineDrawnAgain_data();
     void lineDrawnAgain();
 };
@@ -279,7 +282,106 @@ void TestSurface::drawnRegion()
     QVERIFY2(area < long(both.width()) * both.height() / 4, qPrintable(QString::number(area)));
     QVERIFY(s.takeDrawn().isEmpty()); // taken
     s.Cls();
-    QCOMPARE(s.takeDrawn(), QRegion(0, 0, 400, 300));
+    const QRegion cleared = s.takeDrawn();
+    QVERIFY((changed - cleared).isEmpty());
+    QVERIFY(cleared.boundingRect().intersects(QRect(100, 50, 1, 1)));
+}
+
+void TestSurface::drawnRegionIsWhatChanged_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<qreal>("dpr");
+    for (qreal dpr : {1.0, 2.0})
+        for (const char* drawing : {"a figure over the same frame", "a line over itself",
+                                    "a step over the axes", "a slanted line over itself", "cleared",
+                                    "a figure over a figure", "new slanted lines"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2x").arg(drawing).arg(dpr)))
+                << QString::fromLatin1(drawing) << dpr;
+}
+
+// Whatever is drawn, the region to repaint holds every pixel whose value
+// changed, and at most twice as many pixels.
+void TestSurface::drawnRegionIsWhatChanged()
+{
+    QFETCH(QString, drawing);
+    QFETCH(qreal, dpr);
+    auto frame = [](Surface& s) {
+        s.setDrawWidth(2);
+        s.Line(130, 0, 130, 300);
+        s.Line(0, 150, 400, 150);
+        s.Line(130, 150, 20, 290); // slanted: the painter draws it
+        s.Line(130, 150, 390, 60);
+    };
+    auto figure = [](Surface& s, QRgb colour, double squash) {
+        for (int a = 0; a < 3600; a += 7) {
+            const double t = a * M_PI / 1800;
+            s.setDrawWidth(a % 10 == 0 ? 4 : 1);
+            s.PSet(float(200 + 120 * std::cos(t)), float(150 + 100 * squash * std::sin(t)), colour);
+        }
+    };
+    Surface s({400, 300}, dpr, kBack);
+    s.setScaleMode(Canvas::Pixels);
+    frame(s);
+    figure(s, forms::QBColor(1), 1.0);
+    auto straight = [](Surface& s) {
+        s.setDrawWidth(2);
+        s.Line(130, 0, 130, 300);
+    };
+    auto slanted = [](Surface& s) {
+        s.setDrawWidth(2);
+        s.Line(130, 150, 20, 290);
+    };
+    // A line over itself: drawn once more over the figure first.
+    if (drawing == u"a line over itself")
+        straight(s);
+    if (drawing == u"a slanted line over itself")
+        slanted(s);
+    s.takeDrawn();
+    const QImage before = s.image().copy();
+    if (drawing == u"a figure over the same frame") {
+        frame(s);
+        figure(s, forms::QBColor(2), 1.0);
+    } else if (drawing == u"a line over itself") {
+        straight(s);
+    } else if (drawing == u"a step over the axes") {
+        s.setDrawWidth(1);
+        s.Line(130, 0, 130, 300);
+        s.Line(0, 150, 400, 150);
+        figure(s, forms::QBColor(4), 0.8);
+    } else if (drawing == u"a slanted line over itself") {
+        slanted(s);
+    } else if (drawing == u"cleared") {
+        s.Cls();
+    } else if (drawing == u"new slanted lines") {
+        for (int w : {1, 3, 6}) {
+            s.setDrawWidth(w);
+            s.Line(10, float(20 + 30 * w), 390, float(280 - 20 * w)); // shallow
+            s.Line(float(60 + 30 * w), 5, float(140 + 10 * w), 295);  // steep
+        }
+    } else {
+        figure(s, forms::QBColor(4), 0.7);
+    }
+    const QRegion drawn = s.takeDrawn();
+    const QImage& after = s.image();
+    // The changed pixels, as logical pixels.
+    QRegion changed;
+    std::set<std::pair<int, int>> logical;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y))
+                logical.emplace(int(x / dpr), int(y / dpr));
+    for (const auto& [x, y] : logical)
+        QVERIFY2(drawn.contains(QPoint(x, y)),
+                 qPrintable(QStringLiteral("changed %1,%2 not in the region").arg(x).arg(y)));
+    long area = 0;
+    for (const QRect& r : drawn)
+        area += long(r.width()) * r.height();
+    QVERIFY2(area <= 2 * long(logical.size()),
+             qPrintable(QStringLiteral("%1 pixels for %2 changed").arg(area).arg(logical.size())));
+    if (drawing.contains(u"over itself"))
+        QVERIFY(drawn.isEmpty());
+    else
+        QVERIFY(logical.size() > 100);
 }
 
 void TestSurface::lineDrawnAgain_data()

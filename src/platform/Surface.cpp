@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Surface.h"
 
+#include "VectorState.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -19,7 +21,7 @@ QSize deviceSize(QSize logicalSize, qreal dpr)
 QImage makeImage(QSize device, qreal dpr, QRgb background)
 {
     QImage image(device, QImage::Format_RGB32);
-    image.fill(background);
+    image.fill(0xff000000u | background);
     image.setDevicePixelRatio(dpr);
     return image;
 }
@@ -89,90 +91,13 @@ void Surface::allocate()
 {
     image_ = makeImage(deviceSize(size(), dpr_), dpr_, background_);
     bits_ = nullptr;
-    forgetLines();
-}
-
-Surface::KeptLine* Surface::keptLine(const QRect& pixels, QRgb pixel)
-{
-    for (KeptLine& k : keptLines_)
-        if (k.pixels == pixels && k.pixel == pixel)
-            return &k;
-    return nullptr;
-}
-
-Surface::KeptLine& Surface::keepLine(const QRect& pixels, QRgb pixel, KeptLine* drawnBefore)
-{
-    if (drawnBefore) {
-        *drawnBefore = {pixels, pixel, {}, false};
-    } else {
-        if (keptLines_.size() >= kKeptLines)
-            keptLines_.erase(keptLines_.begin());
-        keptLines_.push_back({pixels, pixel, {}, false});
-    }
-    watchLines();
-    return drawnBefore ? *drawnBefore : keptLines_.back();
-}
-
-void Surface::watchLines()
-{
-    nearRows_.assign(std::size_t(height_), 0);
-    nearColumns_.assign(std::size_t(width_), 0);
-    watching_ = 0;
-    for (const KeptLine& k : keptLines_) {
-        if (k.lost)
-            continue;
-        ++watching_;
-        const bool across = k.pixels.width() >= k.pixels.height();
-        std::vector<unsigned char>& near = across ? nearRows_ : nearColumns_;
-        const int from = (across ? k.pixels.top() : k.pixels.left()) - kNear,
-                  to = (across ? k.pixels.bottom() : k.pixels.right()) + kNear;
-        for (int i = std::max(0, from); i <= std::min(int(near.size()) - 1, to); ++i)
-            near[std::size_t(i)] = 1;
-    }
-}
-
-void Surface::overdraw(int x0, int y0, int x1, int y1, const KeptLine* except)
-{
-    for (KeptLine& k : keptLines_) {
-        if (&k == except || k.lost || x1 < k.pixels.left() || x0 > k.pixels.right() ||
-            y1 < k.pixels.top() || y0 > k.pixels.bottom())
-            continue;
-        if (k.overdrawn.size() >= kOverdrawn) {
-            k.lost = true; // drawn whole next time; dots need not look at it
-            watchLines();
-        } else
-            k.overdrawn.push_back(QRect(QPoint(x0, y0), QPoint(x1, y1)) & k.pixels);
-    }
-}
-
-void Surface::touchedByLine(int x0, int y0, int x1, int y1)
-{
-    if (drawnLines_.size() >= 16) // enough apart: the rest join the bounds
-        touched(x0, y0, x1, y1);
-    else
-        drawnLines_.emplace_back(QPoint(x0, y0), QPoint(x1, y1));
+    changes_.clear();
+    changes_.setRows(image_.height());
 }
 
 QRegion Surface::takeDrawn()
 {
-    auto logical = [this](const QRect& device) {
-        if (dpr_ == 1.0)
-            return device & QRect(QPoint(0, 0), size());
-        const QRect r(
-            QPoint(int(std::floor(device.left() / dpr_)), int(std::floor(device.top() / dpr_))),
-            QPoint(int(std::ceil((device.right() + 1) / dpr_)),
-                   int(std::ceil((device.bottom() + 1) / dpr_))));
-        return r & QRect(QPoint(0, 0), size());
-    };
-    QRegion region;
-    if (drawnX0_ <= drawnX1_ && drawnY0_ <= drawnY1_)
-        region += logical(QRect(QPoint(drawnX0_, drawnY0_), QPoint(drawnX1_, drawnY1_)));
-    for (const QRect& r : drawnLines_)
-        region += logical(r);
-    drawnX0_ = drawnY0_ = INT_MAX;
-    drawnX1_ = drawnY1_ = INT_MIN;
-    drawnLines_.clear();
-    return region;
+    return changes_.take(dpr_, size());
 }
 
 void Surface::resize(QSize logicalSize, bool keep)
@@ -180,7 +105,6 @@ void Surface::resize(QSize logicalSize, bool keep)
     if (logicalSize == size())
         return;
     const QSize device = deviceSize(logicalSize, dpr_);
-    forgetLines();
     if (image_.isNull()) {
         // Nothing drawn yet: nothing to keep.
     } else if (!keep) {
@@ -194,6 +118,10 @@ void Surface::resize(QSize logicalSize, bool keep)
             std::memcpy(next.scanLine(y), old.constScanLine(y), std::size_t(old.width()) * 4);
         image_ = std::move(next);
     }
+    // The window is painted whole at its new size: what changed before
+    // needs no repaint of its own, and a lost drawing none either.
+    changes_.clear();
+    changes_.setRows(image_.isNull() ? 0 : image_.height());
     bits_ = nullptr;
     setLogicalSize(logicalSize);
 }
@@ -243,28 +171,19 @@ void Surface::dot(float x, float y, QRgb colour)
     if (!(dx > -w && dx < width + w && dy > -w && dy < height + w))
         return;
     const int bx = snappedPixel(dx, w), by = snappedPixel(dy, w);
-    touched(bx - w, by - w, bx + w, by + w);
-    if (watching_ > 0) [[unlikely]] {
-        // Most dots are far from every kept line: two looks tell.
-        const auto ux = unsigned(bx), uy = unsigned(by);
-        if (w > kNear || ux >= unsigned(width_) || uy >= unsigned(height_) || nearRows_[uy] ||
-            nearColumns_[ux])
-            overdraw(bx - w, by - w, bx + w, by + w);
-    }
     const QRgb pixel = 0xff000000u | colour;
     if (w == 1) {
         if (bx >= 0 && bx < width && by >= 0 && by < height)
-            row(by)[bx] = pixel;
+            put(bx, by, pixel);
         return;
     }
     for (const Disc::Span& span : disc(w).spans) {
         const int py = by + span.dy;
         if (py < 0 || py >= height)
             continue;
-        QRgb* r = row(py);
         for (int px = std::max(0, bx + span.x0), end = std::min(width - 1, bx + span.x1); px <= end;
              ++px)
-            r[px] = pixel;
+            put(px, py, pixel);
     }
 }
 
@@ -278,70 +197,91 @@ void Surface::line(float x1, float y1, float x2, float y2)
     if (!clipSegment(ax, ay, bx, by, -margin, -margin, width_ + margin, height_ + margin))
         return;
     const double sax = snap(ax, w), say = snap(ay, w), sbx = snap(bx, w), sby = snap(by, w);
-    if (sax == sbx || say == sby) {
-        // Across or down: the pixels straight into the buffer, as for dots.
-        const int lo = w % 2 ? (w - 1) / 2 : w / 2, hi = w % 2 ? (w - 1) / 2 : w / 2 - 1;
-        const int left = snappedPixel(std::min(ax, bx), w) - lo;
-        const int right = snappedPixel(std::max(ax, bx), w) + hi;
-        const int top = snappedPixel(std::min(ay, by), w) - lo;
-        const int bottom = snappedPixel(std::max(ay, by), w) + hi;
-        // Drawn again over itself, a line changes only where something was
-        // drawn across it since: only those pixels need the screen again.
-        const QRgb pixel = 0xff000000u | ForeColor();
-        const QRect pixels =
-            QRect(QPoint(left, top), QPoint(right, bottom)) & QRect(0, 0, width_, height_);
-        if (pixels.isEmpty())
-            return;
-        int cx0 = INT_MAX, cy0 = INT_MAX, cx1 = INT_MIN, cy1 = INT_MIN;
-        auto fill = [&](const QRect& area) {
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                QRgb* r = row(y);
-                for (int x = area.left(); x <= area.right(); ++x)
-                    if (r[x] != pixel) {
-                        r[x] = pixel;
-                        cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
-                        cy0 = std::min(cy0, y), cy1 = std::max(cy1, y);
-                    }
-            }
-        };
-        KeptLine* kept = keptLine(pixels, pixel);
-        if (kept && !kept->lost) {
-            for (const QRect& area : kept->overdrawn)
-                fill(area);
-            kept->overdrawn.clear();
-        } else {
-            fill(pixels);
-            kept = &keepLine(pixels, pixel, kept);
-        }
-        overdraw(pixels.left(), pixels.top(), pixels.right(), pixels.bottom(), kept);
-        if (cx0 <= cx1)
-            touchedByLine(cx0, cy0, cx1, cy1);
+    if (sax != sbx && say != sby) {
+        slantedLine(sax, say, sbx, sby, w);
         return;
     }
-    const int bx0 = int(std::floor(std::min(sax, sbx))) - w,
-              by0 = int(std::floor(std::min(say, sby))) - w;
-    const int bx1 = int(std::ceil(std::max(sax, sbx))) + w,
-              by1 = int(std::ceil(std::max(say, sby))) + w;
-    touchedByLine(bx0, by0, bx1, by1);
-    overdraw(bx0, by0, bx1, by1);
-    bits_ = nullptr; // the painter may detach the buffer
-    QPainter p(&image_);
-    p.resetTransform(); // work in device pixels
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor::fromRgb(ForeColor()), w, Qt::SolidLine, Qt::RoundCap));
-    // The painter's device pixel ratio would scale again; undo it.
-    p.scale(1.0 / dpr_, 1.0 / dpr_);
-    p.drawLine(QPointF(sax, say), QPointF(sbx, sby));
+    // Across or down: the pixels straight into the buffer, as for dots.
+    const int lo = w % 2 ? (w - 1) / 2 : w / 2, hi = w % 2 ? (w - 1) / 2 : w / 2 - 1;
+    const QRect pixels = QRect(QPoint(snappedPixel(std::min(ax, bx), w) - lo,
+                                      snappedPixel(std::min(ay, by), w) - lo),
+                               QPoint(snappedPixel(std::max(ax, bx), w) + hi,
+                                      snappedPixel(std::max(ay, by), w) + hi)) &
+                         QRect(0, 0, width_, height_);
+    const QRgb pixel = 0xff000000u | ForeColor();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            put(x, y, pixel);
+}
+
+void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
+{
+    // The painter rasterizes it. What it may touch, row by row: the points
+    // of the segment within reach of the row, widened by the pen and a
+    // margin. Those pixels are kept, and after the painter the ones that
+    // differ are the change.
+    const double reach = w / 2.0 + 2.0;
+    const int top = std::max(0, floorToInt(std::min(ay, by) - reach)),
+              bottom = std::min(height_ - 1, floorToInt(std::max(ay, by) + reach));
+    struct Band {
+        int y, x0, x1;
+    };
+    std::vector<Band> bands;
+    std::vector<QRgb> before;
+    for (int y = top; y <= bottom; ++y) {
+        // The segment's part between heights y - reach and y + 1 + reach.
+        const double lo = std::max(std::min(ay, by), y - reach),
+                     hi = std::min(std::max(ay, by), y + 1 + reach);
+        if (lo > hi)
+            continue;
+        auto xAt = [&](double yy) { return ax + (bx - ax) * (yy - ay) / (by - ay); };
+        const double xa = xAt(lo), xb = xAt(hi);
+        const int x0 = std::max(0, floorToInt(std::min(xa, xb) - reach)),
+                  x1 = std::min(width_ - 1, floorToInt(std::max(xa, xb) + reach));
+        if (x0 > x1)
+            continue;
+        bands.push_back({y, x0, x1});
+        const QRgb* r = row(y);
+        before.insert(before.end(), r + x0, r + x1 + 1);
+    }
+    {
+        QPainter p(&image_);
+        p.resetTransform(); // work in device pixels
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor::fromRgb(ForeColor()), w, Qt::SolidLine, Qt::RoundCap));
+        // The painter's device pixel ratio would scale again; undo it.
+        p.scale(1.0 / dpr_, 1.0 / dpr_);
+        p.drawLine(QPointF(ax, ay), QPointF(bx, by));
+    }
+    clearUpperVectorState();
+    own(); // the painter may have detached the buffer
+    const QRgb* was = before.data();
+    for (const Band& band : bands) {
+        const QRgb* r = row(band.y);
+        for (int x = band.x0; x <= band.x1; ++x, ++was)
+            if (r[x] != *was)
+                changes_.mark(x, band.y);
+    }
 }
 
 void Surface::clear()
 {
-    forgetLines();
-    touched(0, 0, INT_MAX / 2, INT_MAX / 2);
     if (image_.isNull())
         return;
-    bits_ = nullptr; // filling a shared image detaches it
-    image_.fill(background_);
+    own();
+    // What was not background changes.
+    const QRgb back = 0xff000000u | background_;
+    for (int y = 0; y < height_; ++y) {
+        QRgb* r = row(y);
+        for (int x = 0; x < width_; ++x) {
+            if (r[x] == back)
+                continue;
+            const int from = x;
+            while (x < width_ && r[x] != back)
+                r[x++] = back;
+            changes_.markRun(y, from, x - 1);
+        }
+    }
 }
 
 } // namespace forms

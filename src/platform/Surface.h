@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "ChangedPixels.h"
 
 #include <QImage>
 #include <QRect>
@@ -42,10 +43,11 @@ public:
     {
         image_ = QImage();
         bits_ = nullptr;
-        forgetLines();
+        changes_.clear();
     }
 
-    // What was drawn or cleared since the last call, in logical pixels.
+    // Where pixels changed value since the last call, in logical pixels:
+    // all of them, and at most twice as many.
     QRegion takeDrawn();
 
 protected:
@@ -81,47 +83,19 @@ private:
     }
     void takeBuffer();
     QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_); }
-    // A line's device pixels [x0, x1] x [y0, y1] have changed: lines across
-    // the window are kept apart from the dots' bounds.
-    void touchedByLine(int x0, int y0, int x1, int y1);
-    // Device pixels [x0, x1] x [y0, y1] have changed.
-    void touched(int x0, int y0, int x1, int y1)
+    // Writes a pixel, and notes it when its value changes.
+    void put(int x, int y, QRgb pixel)
     {
-        drawnX0_ = std::min(drawnX0_, x0);
-        drawnY0_ = std::min(drawnY0_, y0);
-        drawnX1_ = std::max(drawnX1_, x1);
-        drawnY1_ = std::max(drawnY1_, y1);
+        QRgb& p = row(y)[x];
+        if (p != pixel) {
+            p = pixel;
+            changes_.mark(x, y);
+        }
     }
-
-    // Straight lines drawn whole, with what has been drawn over them since:
-    // drawn again, a line needs only those pixels back, not its whole length
-    // read again.
-    static constexpr std::size_t kKeptLines = 8, kOverdrawn = 64;
-    struct KeptLine {
-        QRect pixels; // device pixels, inside the image
-        QRgb pixel;
-        std::vector<QRect> overdrawn;
-        bool lost = false; // too much drawn over it to keep count
-    };
-    KeptLine* keptLine(const QRect& pixels, QRgb pixel);
-    // Keeps a line just drawn whole, in place of its record if it had one.
-    KeptLine& keepLine(const QRect& pixels, QRgb pixel, KeptLine* drawnBefore);
-    // Device pixels [x0, x1] x [y0, y1] may have been drawn over, but by
-    // the line `except`.
-    void overdraw(int x0, int y0, int x1, int y1, const KeptLine* except = nullptr);
-    void forgetLines()
-    {
-        keptLines_.clear();
-        watching_ = 0;
-    }
+    void slantedLine(double ax, double ay, double bx, double by, int w);
 
     QImage image_;
-    std::vector<KeptLine> keptLines_;
-    // Rows within kNear of a kept line across, columns within kNear of one down.
-    static constexpr int kNear = 16;
-    std::vector<unsigned char> nearRows_, nearColumns_;
-    int watching_ = 0; // kept lines still counting what is drawn over them
-    void watchLines();
+    ChangedPixels changes_;
     // The pixel buffer, taken again whenever someone shares the image.
     uchar* bits_ = nullptr;
     mutable bool handedOut_ = false;
@@ -130,8 +104,6 @@ private:
     qreal dpr_;
     QRgb background_;
     Disc disc_;
-    int drawnX0_ = INT_MAX, drawnY0_ = INT_MAX, drawnX1_ = INT_MIN, drawnY1_ = INT_MIN;
-    std::vector<QRect> drawnLines_;
 };
 
 } // namespace forms
