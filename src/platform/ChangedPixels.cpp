@@ -10,10 +10,14 @@ namespace forms {
 void ChangedPixels::setRows(int rows)
 {
     const std::size_t n = std::size_t(std::max(0, rows));
-    if (n < rows_.size())
+    if (n < rows_.size()) {
+        sortPoints();
         dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(),
                                     [n](int y) { return std::size_t(y) >= n; }),
                      dirty_.end());
+        for (std::size_t y = n; y < rows_.size(); ++y)
+            rows_[y].clear();
+    }
     rows_.resize(n);
 }
 
@@ -37,6 +41,42 @@ void ChangedPixels::clear()
     for (int y : dirty_)
         rows_[std::size_t(y)].clear();
     dirty_.clear();
+    count_ = 0;
+}
+
+void ChangedPixels::sortPoints()
+{
+    // By row first, counting: a figure notes thousands of pixels in no order.
+    const std::size_t rows = rows_.size();
+    rowStarts_.assign(rows + 1, 0);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count_; ++i)
+        if (std::size_t(points_[i].y) < rows) {
+            ++rowStarts_[std::size_t(points_[i].y) + 1];
+            points_[kept++] = points_[i];
+        }
+    for (std::size_t y = 0; y < rows; ++y)
+        rowStarts_[y + 1] += rowStarts_[y];
+    xs_.resize(kept);
+    std::vector<int> next(rowStarts_.begin(), rowStarts_.end() - 1);
+    for (std::size_t i = 0; i < kept; ++i)
+        xs_[std::size_t(next[std::size_t(points_[i].y)]++)] = points_[i].x;
+    for (std::size_t y = 0; y < rows; ++y) {
+        const auto from = xs_.begin() + rowStarts_[y], to = xs_.begin() + rowStarts_[y + 1];
+        if (from == to)
+            continue;
+        std::sort(from, to);
+        int x0 = *from, x1 = *from;
+        for (auto x = from + 1; x != to; ++x) {
+            if (*x > x1 + 1) {
+                markRun(int(y), x0, x1);
+                x0 = *x;
+            }
+            x1 = std::max(x1, *x);
+        }
+        markRun(int(y), x0, x1);
+    }
+    count_ = 0;
 }
 
 namespace {
@@ -81,6 +121,7 @@ std::vector<Span> joinRow(std::vector<Span> spans)
 
 QRegion ChangedPixels::take(qreal dpr, QSize logicalSize)
 {
+    sortPoints();
     // Device runs as logical runs, row by logical row.
     std::map<int, std::vector<Span>> logical;
     const bool whole = dpr == 1.0;

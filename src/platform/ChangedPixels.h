@@ -3,6 +3,7 @@
 
 #include <QRegion>
 #include <QSize>
+#include <algorithm>
 #include <vector>
 
 namespace forms {
@@ -18,18 +19,15 @@ public:
     // Rows for an image of this many device rows; what was marked in rows
     // that remain stays marked.
     void setRows(int rows);
-    void mark(int x, int y)
+    // Pixel (x, y), if it changed. Kept without a branch on `changed`:
+    // the old value it comes from is read from memory just before, and the
+    // drawing need not wait for it.
+    void note(int x, int y, bool changed)
     {
-        std::vector<Run>& runs = rows_[std::size_t(y)];
-        if (runs.empty())
-            dirty_.push_back(y);
-        else if (runs.back().x1 + 1 == x) {
-            runs.back().x1 = x;
-            return;
-        } else if (runs.back().x0 <= x && x <= runs.back().x1) {
-            return;
-        }
-        runs.push_back({x, x});
+        if (count_ == points_.size()) [[unlikely]]
+            points_.resize(std::max<std::size_t>(1024, points_.size() * 2));
+        points_[count_] = {x, y};
+        count_ += changed;
     }
     // Pixels x0 ... x1 of row y.
     void markRun(int y, int x0, int x1);
@@ -42,8 +40,17 @@ private:
     struct Run {
         int x0, x1;
     };
+    struct Point {
+        int x, y;
+    };
+    // The noted pixels, sorted into the rows' runs.
+    void sortPoints();
     std::vector<std::vector<Run>> rows_;
     std::vector<int> dirty_; // rows with a mark, in the order first marked
+    std::vector<Point> points_;
+    std::size_t count_ = 0;
+    std::vector<int> rowStarts_;
+    std::vector<int> xs_;
 };
 
 } // namespace forms

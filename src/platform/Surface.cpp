@@ -259,8 +259,7 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
     for (const Band& band : bands) {
         const QRgb* r = row(band.y);
         for (int x = band.x0; x <= band.x1; ++x, ++was)
-            if (r[x] != *was)
-                changes_.mark(x, band.y);
+            changes_.note(x, band.y, r[x] != *was);
     }
 }
 

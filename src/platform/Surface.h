@@ -87,10 +87,9 @@ private:
     void put(int x, int y, QRgb pixel)
     {
         QRgb& p = row(y)[x];
-        if (p != pixel) {
-            p = pixel;
-            changes_.mark(x, y);
-        }
+        const bool changed = p != pixel;
+        p = pixel;
+        changes_.note(x, y, changed);
     }
     void slantedLine(double ax, double ay, double bx, double by, int w);
 
