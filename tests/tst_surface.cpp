@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ChangedPixels.h"
 #include "Palette.h"
 #include "Pixels.h"
 #include "Surface.h"
@@ -37,6 +38,8 @@ private slots:
     void drawnRegion();
     void drawnRegionIsWhatChanged_data();
     void drawnRegionIsWhatChanged();
+    void changedPixelsRectangles_data();
+    void changedPixelsRectangles();
     void lineDrawnAgain_data();
     void lineDrawnAgain();
 };
@@ -300,7 +303,7 @@ void TestSurface::drawnRegionIsWhatChanged_data()
 }
 
 // Whatever is drawn, the region to repaint holds every pixel whose value
-// changed, and at most twice as many pixels.
+// changed, and nothing where nothing changed.
 void TestSurface::drawnRegionIsWhatChanged()
 {
     QFETCH(QString, drawing);
@@ -325,11 +328,11 @@ void TestSurface::drawnRegionIsWhatChanged()
     figure(s, forms::QBColor(1), 1.0);
     auto straight = [](Surface& s) {
         s.setDrawWidth(2);
-        s.Line(130, 0, 130, 300);
+        s.Line(130, 0, 130, 600);
     };
     auto slanted = [](Surface& s) {
         s.setDrawWidth(2);
-        s.Line(130, 150, 20, 290);
+        s.Line(130, 300, 20, 590);
     };
     // A line over itself: drawn once more over the figure first.
     if (drawing == u"a line over itself")
@@ -345,8 +348,8 @@ void TestSurface::drawnRegionIsWhatChanged()
         straight(s);
     } else if (drawing == u"a step over the axes") {
         s.setDrawWidth(1);
-        s.Line(130, 0, 130, 300);
-        s.Line(0, 150, 400, 150);
+        s.Line(130, 0, 130, 600);
+        s.Line(0, 300, 800, 300);
         figure(s, forms::QBColor(4), 0.8);
     } else if (drawing == u"a slanted line over itself") {
         slanted(s);
@@ -355,8 +358,8 @@ void TestSurface::drawnRegionIsWhatChanged()
     } else if (drawing == u"new slanted lines") {
         for (int w : {1, 3, 6}) {
             s.setDrawWidth(w);
-            s.Line(10, float(20 + 30 * w), 390, float(280 - 20 * w)); // shallow
-            s.Line(float(60 + 30 * w), 5, float(140 + 10 * w), 295);  // steep
+            s.Line(10, float(20 + 30 * w), 790, float(580 - 20 * w)); // shallow
+            s.Line(float(60 + 30 * w), 5, float(140 + 10 * w), 595);  // steep
         }
     } else {
         figure(s, forms::QBColor(4), 0.7);
@@ -373,15 +376,71 @@ void TestSurface::drawnRegionIsWhatChanged()
     for (const auto& [x, y] : logical)
         QVERIFY2(drawn.contains(QPoint(x, y)),
                  qPrintable(QStringLiteral("changed %1,%2 not in the region").arg(x).arg(y)));
-    long area = 0;
-    for (const QRect& r : drawn)
-        area += long(r.width()) * r.height();
-    QVERIFY2(area <= 2 * long(logical.size()),
-             qPrintable(QStringLiteral("%1 pixels for %2 changed").arg(area).arg(logical.size())));
     if (drawing.contains(u"over itself"))
         QVERIFY(drawn.isEmpty());
     else
         QVERIFY(logical.size() > 100);
+}
+
+void TestSurface::changedPixelsRectangles_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("1x") << 1.0;
+    QTest::newRow("2x") << 2.0;
+    QTest::newRow("1.5x") << 1.5;
+}
+
+// The rectangles hold every noted pixel, and each of them at most
+// kRectangleCost pixels that were not noted.
+void TestSurface::changedPixelsRectangles()
+{
+    QFETCH(qreal, dpr);
+    const QSize device(1920, 1080), logical((QSizeF(device) / dpr).toSize());
+    forms::ChangedPixels c;
+    c.setRows(device.height());
+    std::set<std::pair<int, int>> noted, shown;
+    auto note = [&](int x, int y, bool changed) {
+        c.note(x, y, changed);
+        if (changed)
+            noted.emplace(x, y);
+    };
+    // An ellipse of points, one not changed in three, and a few runs.
+    for (int a = 0; a < 3600; ++a) {
+        const double t = a * M_PI / 1800;
+        note(int(1200 + 460 * std::cos(t)), int(540 + 500 * std::sin(t)), a % 3 != 0);
+    }
+    c.markRun(100, 10, 1900);
+    for (int x = 10; x <= 1900; ++x)
+        noted.emplace(x, 100);
+    for (const auto& [x, y] : noted)
+        for (int ly = int(std::floor(y / dpr)); ly <= int(std::ceil((y + 1) / dpr)) - 1; ++ly)
+            for (int lx = int(std::floor(x / dpr)); lx <= int(std::ceil((x + 1) / dpr)) - 1; ++lx)
+                if (lx < logical.width() && ly < logical.height())
+                    shown.emplace(lx, ly);
+    const std::vector<QRect> rects = c.take(dpr, logical);
+    QRegion region;
+    long area = 0;
+    for (const QRect& r : rects) {
+        region += r;
+        area += long(r.width()) * r.height();
+        long unnoted = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                unnoted += !shown.count({x, y});
+        QVERIFY2(unnoted <= forms::ChangedPixels::kRectangleCost,
+                 qPrintable(QStringLiteral("%1 in %2,%3 %4x%5")
+                                .arg(unnoted)
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())));
+    }
+    for (const auto& [x, y] : shown)
+        QVERIFY2(region.contains(QPoint(x, y)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    // Far less than the rectangle round it all, in far fewer pieces than points.
+    QVERIFY(area < long(logical.width()) * logical.height() / 2);
+    QVERIFY(rects.size() < 200);
+    QVERIFY(c.take(dpr, logical).empty()); // taken
 }
 
 void TestSurface::lineDrawnAgain_data()

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace forms {
 
@@ -83,96 +82,99 @@ namespace {
 
 struct Span {
     int x0, x1; // inclusive
-    long count; // changed pixels inside
 };
 
-// Sorted, joined where they touch; then neighbours joined while the joined
-// span holds no more than twice the changed pixels in it.
-std::vector<Span> joinRow(std::vector<Span> spans)
+// Sorted, joined where they touch or overlap: the exact runs of a row.
+std::vector<Span> exactRuns(std::vector<Span> spans)
 {
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
-    std::vector<Span> exact;
+    std::vector<Span> runs;
     for (const Span& s : spans) {
-        if (!exact.empty() && s.x0 <= exact.back().x1 + 1) {
-            Span& e = exact.back();
-            // Overlapping marks count once: the joined run is all changed.
-            e.x1 = std::max(e.x1, s.x1);
-            e.count = e.x1 - e.x0 + 1;
-        } else {
-            exact.push_back({s.x0, s.x1, s.x1 - s.x0 + 1});
-        }
+        if (!runs.empty() && s.x0 <= runs.back().x1 + 1)
+            runs.back().x1 = std::max(runs.back().x1, s.x1);
+        else
+            runs.push_back(s);
     }
-    std::vector<Span> joined;
-    for (const Span& s : exact) {
-        if (!joined.empty()) {
-            Span& j = joined.back();
-            if (long(s.x1 - j.x0 + 1) <= 2 * (j.count + s.count)) {
-                j.x1 = s.x1;
-                j.count += s.count;
-                continue;
-            }
-        }
-        joined.push_back(s);
-    }
-    return joined;
+    return runs;
 }
+
+// A rectangle growing down the rows, and the changed pixels in it.
+struct Growing {
+    int x0, x1, y0, y1;
+    long changed;
+    long area() const { return long(x1 - x0 + 1) * (y1 - y0 + 1); }
+};
 
 } // namespace
 
-QRegion ChangedPixels::take(qreal dpr, QSize logicalSize)
+std::vector<QRect> ChangedPixels::take(qreal dpr, QSize logicalSize)
 {
     sortPoints();
     // Device runs as logical runs, row by logical row.
-    std::map<int, std::vector<Span>> logical;
+    std::vector<std::vector<Span>> logical(std::size_t(std::max(0, logicalSize.height())));
+    std::vector<int> rows;
     const bool whole = dpr == 1.0;
     for (int y : dirty_) {
         std::vector<Run>& runs = rows_[std::size_t(y)];
         const int ly0 = whole ? y : int(std::floor(y / dpr));
         const int ly1 = whole ? y : int(std::ceil((y + 1) / dpr)) - 1;
-        for (int ly = ly0; ly <= ly1; ++ly) {
-            if (ly < 0 || ly >= logicalSize.height())
-                continue;
-            std::vector<Span>& row = logical[ly];
+        for (int ly = std::max(0, ly0); ly <= std::min(logicalSize.height() - 1, ly1); ++ly) {
+            std::vector<Span>& row = logical[std::size_t(ly)];
+            if (row.empty())
+                rows.push_back(ly);
             for (const Run& r : runs) {
                 const int x0 = whole ? r.x0 : int(std::floor(r.x0 / dpr));
                 const int x1 = whole ? r.x1 : int(std::ceil((r.x1 + 1) / dpr)) - 1;
                 const int a = std::max(0, x0), b = std::min(logicalSize.width() - 1, x1);
                 if (a <= b)
-                    row.push_back({a, b, b - a + 1});
+                    row.push_back({a, b});
             }
         }
         runs.clear();
     }
     dirty_.clear();
+    std::sort(rows.begin(), rows.end());
 
-    // Rows with the same spans one below the other make one rectangle; the
-    // rest stay rows of their own. The rectangles are banded, as QRegion
-    // keeps them, so it takes them as they are.
-    std::vector<QRect> rects;
-    std::vector<Span> previous;
-    int previousY = -2;
-    std::size_t bandStart = 0;
-    for (auto& [y, spans] : logical) {
-        const std::vector<Span> row = joinRow(std::move(spans));
-        const bool same =
-            y == previousY + 1 && row.size() == previous.size() &&
-            std::equal(row.begin(), row.end(), previous.begin(),
-                       [](const Span& a, const Span& b) { return a.x0 == b.x0 && a.x1 == b.x1; });
-        if (same) {
-            for (std::size_t i = bandStart; i < rects.size(); ++i)
-                rects[i].setBottom(y);
-        } else {
-            bandStart = rects.size();
-            for (const Span& s : row)
-                rects.emplace_back(QPoint(s.x0, y), QPoint(s.x1, y));
+    // Rectangles grow down the rows: a run joins one that ends in its row or
+    // the row above while the rectangle holds no more than kRectangleCost
+    // pixels that did not change. Each rectangle costs Qt about that much
+    // to repaint, whatever its size, so fewer larger ones are quicker.
+    std::vector<Growing> open, done;
+    for (int y : rows) {
+        std::vector<Growing> still;
+        for (const Span& s : exactRuns(std::move(logical[std::size_t(y)]))) {
+            Growing* best = nullptr;
+            long bestWaste = kRectangleCost + 1;
+            for (Growing& g : open) {
+                if (g.y1 < y - 1)
+                    continue;
+                const Growing u{std::min(g.x0, s.x0), std::max(g.x1, s.x1), g.y0, y,
+                                g.changed + (s.x1 - s.x0 + 1)};
+                const long waste = u.area() - u.changed;
+                if (waste < bestWaste) {
+                    bestWaste = waste;
+                    best = &g;
+                }
+            }
+            if (best) {
+                best->x0 = std::min(best->x0, s.x0);
+                best->x1 = std::max(best->x1, s.x1);
+                best->y1 = y;
+                best->changed += s.x1 - s.x0 + 1;
+            } else {
+                open.push_back({s.x0, s.x1, y, y, long(s.x1 - s.x0 + 1)});
+            }
         }
-        previous = row;
-        previousY = y;
+        // Those that did not reach this row are done.
+        for (const Growing& g : open)
+            (g.y1 == y ? still : done).push_back(g);
+        open = std::move(still);
     }
-    QRegion region;
-    if (!rects.empty())
-        region.setRects(rects.data(), int(rects.size()));
-    return region;
+    done.insert(done.end(), open.begin(), open.end());
+    std::vector<QRect> rects;
+    for (const Growing& g : done)
+        rects.emplace_back(QPoint(g.x0, g.y0), QPoint(g.x1, g.y1));
+    return rects;
 }
 
 } // namespace forms

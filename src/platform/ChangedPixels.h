@@ -9,13 +9,21 @@
 namespace forms {
 
 // Which device pixels of an image changed value since the region was last
-// taken, row by row, as runs. The region it gives covers every one of them
-// and at most twice as many pixels, so a window repaints what a drawing
-// changed: a line drawn again over itself, or a figure over the same frame,
-// costs only its new pixels. It knows nothing of what the pixels hold; the
-// one who writes them says which changed.
+// taken, row by row, as runs. The region it gives covers every one of them;
+// each of its rectangles holds at most kRectangleCost pixels that did not
+// change. So a window repaints what a drawing changed: a line drawn again
+// over itself, or a figure over the same frame, costs only its new pixels.
+// It knows nothing of what the pixels hold; the one who writes them says
+// which changed.
 class ChangedPixels {
 public:
+    // What one more rectangle costs to repaint, in pixels. In Qt 6.4 on
+    // X11 each rectangle costs about as much as tens of thousands of pixels:
+    // a figure's changed pixels as 7,000 rectangles took 170 ms to reach the
+    // screen; joined while a rectangle held up to 256 x 256 unchanged
+    // pixels, as quick as its bounding boxes, for a fraction of the pixels.
+    static constexpr long kRectangleCost = 65536;
+
     // Rows for an image of this many device rows; what was marked in rows
     // that remain stays marked.
     void setRows(int rows);
@@ -32,9 +40,10 @@ public:
     // Pixels x0 ... x1 of row y.
     void markRun(int y, int x0, int x1);
     void clear();
-    // The region in logical pixels for a device pixel ratio, clipped to a
-    // logical size; the marks are cleared.
-    QRegion take(qreal devicePixelRatio, QSize logicalSize);
+    // The rectangles to repaint, in logical pixels for a device pixel
+    // ratio, clipped to a logical size; they may overlap. The marks are
+    // cleared.
+    std::vector<QRect> take(qreal devicePixelRatio, QSize logicalSize);
 
 private:
     struct Run {

@@ -97,7 +97,10 @@ void Surface::allocate()
 
 QRegion Surface::takeDrawn()
 {
-    return changes_.take(dpr_, size());
+    QRegion region;
+    for (const QRect& r : changes_.take(dpr_, size()))
+        region += r;
+    return region;
 }
 
 void Surface::resize(QSize logicalSize, bool keep)
