@@ -8,6 +8,7 @@
 
 #include "Palette.h"
 #include "Plot.h"
+#include "VectorState.h"
 
 #include <QImage>
 #include <QPainter>
@@ -103,6 +104,7 @@ inline void activate(QImage& image, const Tables& t, double Incr, const PlotPara
                              QPointF(std::round(bx), std::round(by)));
         }
     }
+    clearUpperVectorState();
 
     // The cylinder.
     int width = 2; // the frame's pen, until the first rim point
