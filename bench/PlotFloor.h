@@ -6,6 +6,7 @@
 // mapping to pixels and raw stores into the buffer, frame lines included.
 // It must give the program's image pixel for pixel; the benchmark checks it.
 
+#include "FloorPixels.h"
 #include "Palette.h"
 #include "Plot.h"
 #include "VectorState.h"
@@ -68,10 +69,6 @@ inline void activate(QImage& image, const Tables& t, double Incr, const PlotPara
                      int colourIndex)
 {
     const int W = image.width(), H = image.height();
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    auto px = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(bits + y * stride)[x]; };
-
     const float P1 = 3.1415927f / 180.0f;
     const double CA = std::cos(double(P1) * p.AA), CB = std::cos(double(P1) * p.AB);
     const float SW = 200.0f, SH = float(double(SW) * Incr);
@@ -79,15 +76,13 @@ inline void activate(QImage& image, const Tables& t, double Incr, const PlotPara
     const float CX = SW / 2.0f + 10.0f, CY = SH / 2.0f;
     const QRgb black = 0xff000000u, colour = 0xff000000u | forms::QBColor(colourIndex);
 
+    floor_pixels::Pixels px(image);
     // Axis 1, straight down at width 2: the pixel columns either side of
     // the snapped corner.
-    {
-        const int x = int(std::floor(double(CX) * kx + 0.5));
-        const int y1 = int(std::floor(double(CY) * ky + 0.5));
-        for (int y = std::max(0, -1); y <= std::min(H - 1, y1); ++y)
-            for (int xx = std::max(0, x - 1); xx <= std::min(W - 1, x); ++xx)
-                px(xx, y) = black;
-    }
+    const auto corner = [](double v) { return int(std::floor(v + 0.5)); };
+    px.fill(corner(double(CX) * kx) - 1, -1, corner(double(CX) * kx), corner(double(CY) * ky),
+            black);
+
     // Axes 2 and 3 slant: the painter rasterizes them, as for the program.
     {
         const double M = -double(CX) * CA + double(CY) * CB, N = double(CX) * CA + double(CY) * CB;
@@ -119,25 +114,16 @@ inline void activate(QImage& image, const Tables& t, double Incr, const PlotPara
             const double dx = double(float(CX + M)) * kx, dy = double(float(CY + N)) * ky;
             if (rim) {
                 width = 1;
-                const int bx = int(std::floor(dx + 0.5)), by = int(std::floor(dy + 0.5));
                 // The 12 pixels of a disc 4 across, centred on a corner.
-                for (int j = -2; j < 2; ++j) {
-                    const int y = by + j;
-                    if (y < 0 || y >= H)
-                        continue;
-                    const int half = (j == -2 || j == 1) ? 1 : 2;
-                    for (int x = std::max(0, bx - half); x < std::min(W, bx + half); ++x)
-                        px(x, y) = black;
-                }
+                const int bx = corner(dx), by = corner(dy);
+                px.fill(bx - 1, by - 2, bx, by - 2, black);
+                px.fill(bx - 2, by - 1, bx + 1, by, black);
+                px.fill(bx - 1, by + 1, bx, by + 1, black);
             } else if (width == 1) {
-                const int x = int(std::floor(dx)), y = int(std::floor(dy));
-                if (x >= 0 && x < W && y >= 0 && y < H)
-                    px(x, y) = colour;
+                px.dot(dx, dy, colour);
             } else {
-                const int bx = int(std::floor(dx + 0.5)), by = int(std::floor(dy + 0.5));
-                for (int y = std::max(0, by - 1); y <= std::min(H - 1, by); ++y)
-                    for (int x = std::max(0, bx - 1); x <= std::min(W - 1, bx); ++x)
-                        px(x, y) = colour;
+                const int bx = corner(dx), by = corner(dy);
+                px.fill(bx - 1, by - 1, bx, by, colour);
             }
         }
     }

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Drawing times of the plot and the calibration on a 1920 x 1080 kept image.
-// The plot's floor is the same figure worked out in the tightest code we can
-// write (PlotFloor.h), pixel-identical to the program's image; the
-// calibration's floor writes the same dots straight into the pixel buffer.
+// Drawing times of the plot and the calibration on a 1920 x 1080 kept image,
+// each against a floor: the same pixels worked out in the tightest code we
+// can write (PlotFloor.h, CalibrationFloor.h), checked identical to the
+// program's image.
 #include "Calibration.h"
-#include "Palette.h"
+#include "CalibrationFloor.h"
 #include "Plot.h"
 #include "PlotFloor.h"
-#include "RecordingCanvas.h"
 #include "Surface.h"
 
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -22,6 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const QSize kSize(1920, 1080);
+constexpr int kRuns = 200;
 
 double micros(const std::function<void()>& work)
 {
@@ -30,70 +29,145 @@ double micros(const std::function<void()>& work)
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The dots of a drawing, reduced to pixels and colours, ready to be written.
-struct Floor {
-    struct Px {
-        int x, y;
-        QRgb colour;
-        bool wide;
-    };
-    std::vector<Px> dots;
-    std::vector<QPoint> disc;
-
-    explicit Floor(const RecordingCanvas& rec)
+struct Spread {
+    double min, median, max;
+    explicit Spread(std::vector<double> v)
     {
-        for (int j = -2; j < 2; ++j)
-            for (int i = -2; i < 2; ++i)
-                if ((i + 0.5) * (i + 0.5) + (j + 0.5) * (j + 0.5) <= 4)
-                    disc.emplace_back(i, j);
-        for (const auto& d : rec.dots) {
-            const double x = rec.pixelX(d.x), y = rec.pixelY(d.y);
-            if (!(x > -4 && x < kSize.width() + 4 && y > -4 && y < kSize.height() + 4))
-                continue;
-            dots.push_back({int(d.width == 4 ? std::round(x) : std::floor(x)),
-                            int(d.width == 4 ? std::round(y) : std::floor(y)),
-                            d.colour | 0xff000000u, d.width == 4});
-        }
-    }
-
-    void write(QImage& image) const
-    {
-        const int w = image.width(), h = image.height();
-        uchar* const bits = image.bits(); // once: raw stores from here on
-        const qsizetype stride = image.bytesPerLine();
-        auto px = [&](int x, int y) -> QRgb& {
-            return reinterpret_cast<QRgb*>(bits + y * stride)[x];
-        };
-        for (const Px& d : dots) {
-            if (!d.wide) {
-                if (d.x >= 0 && d.x < w && d.y >= 0 && d.y < h)
-                    px(d.x, d.y) = d.colour;
-                continue;
-            }
-            for (const QPoint& o : disc) {
-                const int x = d.x + o.x(), y = d.y + o.y();
-                if (x >= 0 && x < w && y >= 0 && y < h)
-                    px(x, y) = d.colour;
-            }
-        }
+        std::sort(v.begin(), v.end());
+        min = v.front();
+        median = v[v.size() / 2];
+        max = v.back();
     }
 };
 
+void printHeader()
+{
+    std::printf("%-44s %25s  %25s\n", "", "program, us", "floor, us");
+    std::printf("%-44s %7s %8s %8s  %7s %8s %8s   %5s\n", "", "min", "median", "max", "min",
+                "median", "max", "ratio");
+}
+
+void report(const char* what, const Spread& program, const Spread& floor)
+{
+    std::printf("%-44s %7.1f %8.1f %8.1f  %7.1f %8.1f %8.1f   %5.2f\n", what, program.min,
+                program.median, program.max, floor.min, floor.median, floor.max,
+                program.median / floor.median);
+}
+
+QImage blank()
+{
+    QImage image(kSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+bool same(const char* what, const QImage& floor, const forms::Surface& program)
+{
+    if (floor == program.image())
+        return true;
+    std::printf("%s: the floor does not draw the program's image\n", what);
+    return false;
+}
+
+// --- plot -------------------------------------------------------------------
+
 const PlotParameters kStart{30, 15, 10, 45, 45};
+constexpr double kPlotIncr = 0.5625;
+
 Figure ellipse()
 {
     return Figure::Ellipse;
 }
 
-void report(const char* what, double us, double floorUs)
+struct PlotRun {
+    forms::Surface surface{kSize};
+    Plot plot;
+    std::int16_t colour = 0;
+    void activate() { plot.activate(surface, kPlotIncr, kStart, colour, ellipse); }
+};
+
+// A first figure on a blank window, then a second over it in the next colour.
+bool checkPlotFloor(const floor_plot::Tables& tables)
 {
-    std::printf("%-44s %9.1f us   floor %8.1f us   ratio %5.2f\n", what, us, floorUs, us / floorUs);
+    PlotRun run;
+    QImage image = blank();
+    for (int colourIndex = 1; colourIndex <= 2; ++colourIndex) {
+        run.activate();
+        floor_plot::activate(image, tables, kPlotIncr, kStart, colourIndex);
+        if (!same("plot", image, run.surface))
+            return false;
+    }
+    return true;
+}
+
+void benchPlot(const floor_plot::Tables& tables)
+{
+    std::vector<double> single, floorTimes;
+    for (int r = 0; r < kRuns; ++r) {
+        PlotRun run;
+        // Warm: the surface's image exists and the angle tables are made.
+        run.activate();
+        single.push_back(micros([&] { run.activate(); }));
+        QImage image = blank();
+        floor_plot::activate(image, tables, kPlotIncr, kStart, 1);
+        floorTimes.push_back(
+            micros([&] { floor_plot::activate(image, tables, kPlotIncr, kStart, 2); }));
+    }
+    std::vector<double> firsts, hundredths;
+    for (int r = 0; r < 20; ++r) {
+        PlotRun run;
+        for (int k = 1; k <= 100; ++k) {
+            const double us = micros([&] { run.activate(); });
+            if (k == 1)
+                firsts.push_back(us);
+            if (k == 100)
+                hundredths.push_back(us);
+        }
+    }
+    const Spread floor(floorTimes);
+    report("plot: one activation (frame and ellipse)", Spread(single), floor);
+    report("plot: 1st of 100 overlaid (makes the image)", Spread(firsts), floor);
+    report("plot: 100th of 100 overlaid activations", Spread(hundredths), floor);
+}
+
+// --- calibration --------------------------------------------------------------
+
+// The ratio at a step of the bar, from its first value on.
+double barRatio(int step)
+{
+    return 0.51 + 0.02 * (step % 30);
+}
+
+// Every value of the bar in turn, each figure over the last, as a user
+// scrolling to the right sees them.
+bool checkCalibrationFloor(const floor_calibration::Circle& circle)
+{
+    forms::Surface surface(kSize);
+    Calibration calibration;
+    QImage image = blank();
+    for (int step = 0; step < 30; ++step) {
+        calibration.COORDINATE(surface, barRatio(step));
+        floor_calibration::step(image, circle, barRatio(step));
+        if (!same("calibration", image, surface))
+            return false;
+    }
+    return true;
+}
+
+void benchCalibration(const floor_calibration::Circle& circle)
+{
+    forms::Surface surface(kSize);
+    Calibration calibration;
+    QImage image = blank();
+    // Warm: the image holds a step and the circle is worked out.
+    calibration.COORDINATE(surface, barRatio(0));
+    floor_calibration::step(image, circle, barRatio(0));
+    std::vector<double> steps, floorTimes;
+    for (int r = 1; r <= kRuns; ++r) {
+        steps.push_back(micros([&] { calibration.COORDINATE(surface, barRatio(r)); }));
+        floorTimes.push_back(micros([&] { floor_calibration::step(image, circle, barRatio(r)); }));
+    }
+    report("calibration: one scroll step (axes, 3600 pts)", Spread(steps), Spread(floorTimes));
 }
 
 } // namespace
@@ -101,74 +175,13 @@ void report(const char* what, double us, double floorUs)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    constexpr int kRuns = 200;
-
-    // --- plot ---------------------------------------------------------------
     const floor_plot::Tables tables = floor_plot::tables();
-    {
-        // The floor must draw what the program draws, pixel for pixel.
-        forms::Surface s(kSize);
-        Plot p;
-        std::int16_t colour = 0;
-        p.activate(s, 0.5625, kStart, colour, ellipse);
-        QImage image(kSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        floor_plot::activate(image, tables, 0.5625, kStart, 1);
-        if (image != s.image()) {
-            std::printf("the floor does not draw the program's image\n");
-            return 1;
-        }
-        std::printf("floor: pixel-identical to the program's image\n");
-    }
-    std::vector<double> single, floorTimes;
-    for (int r = 0; r < kRuns; ++r) {
-        forms::Surface s(kSize);
-        Plot p;
-        std::int16_t colour = 0;
-        // Warm: the surface's image exists and the angle tables are made.
-        p.activate(s, 0.5625, kStart, colour, ellipse);
-        single.push_back(micros([&] { p.activate(s, 0.5625, kStart, colour, ellipse); }));
-        QImage image(kSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        floor_plot::activate(image, tables, 0.5625, kStart, 1);
-        floorTimes.push_back(
-            micros([&] { floor_plot::activate(image, tables, 0.5625, kStart, 2); }));
-    }
-    const double plotFloorUs = median(floorTimes);
-    std::vector<double> firsts, hundredths;
-    for (int r = 0; r < 20; ++r) {
-        forms::Surface s(kSize);
-        Plot p;
-        std::int16_t colour = 0;
-        for (int k = 1; k <= 100; ++k) {
-            const double us = micros([&] { p.activate(s, 0.5625, kStart, colour, ellipse); });
-            if (k == 1)
-                firsts.push_back(us);
-            if (k == 100)
-                hundredths.push_back(us);
-        }
-    }
-    report("plot: one activation (frame and ellipse)", median(single), plotFloorUs);
-    report("plot: 1st of 100 overlaid (makes the image)", median(firsts), plotFloorUs);
-    report("plot: 100th of 100 overlaid activations", median(hundredths), plotFloorUs);
-
-    // --- calibration ----------------------------------------------------------
-    RecordingCanvas crec(kSize);
-    {
-        Calibration c;
-        c.COORDINATE(crec, 0.5625);
-    }
-    const Floor calFloor(crec);
-    std::vector<double> steps, calFloorTimes;
-    forms::Surface s(kSize);
-    Calibration c;
-    for (int r = 0; r < kRuns; ++r) {
-        const double incr = 0.53 + 0.02 * (r % 30);
-        steps.push_back(micros([&] { c.COORDINATE(s, incr); }));
-        QImage image(kSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        calFloorTimes.push_back(micros([&] { calFloor.write(image); }));
-    }
-    report("calibration: one scroll step (axes, 3600 pts)", median(steps), median(calFloorTimes));
+    const floor_calibration::Circle circle = floor_calibration::circle();
+    if (!checkPlotFloor(tables) || !checkCalibrationFloor(circle))
+        return 1;
+    std::printf("floors: pixel-identical to the program's images\n");
+    printHeader();
+    benchPlot(tables);
+    benchCalibration(circle);
     return 0;
 }

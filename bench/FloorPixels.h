@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Raw stores into an RGB32 image, for the floors: the buffer is taken once
+// and every store after that is plain memory.
+
+#include <QImage>
+#include <algorithm>
+
+namespace floor_pixels {
+
+class Pixels {
+public:
+    explicit Pixels(QImage& image)
+        : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()),
+          height_(image.height())
+    {
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // [x0, x1] x [y0, y1], the part inside the image.
+    void fill(int x0, int y0, int x1, int y1, QRgb pixel)
+    {
+        x0 = std::max(0, x0);
+        x1 = std::min(width_ - 1, x1);
+        if (x0 > x1)
+            return;
+        for (int y = std::max(0, y0), end = std::min(height_ - 1, y1); y <= end; ++y)
+            std::fill(row(y) + x0, row(y) + x1 + 1, pixel);
+    }
+    // A 1-pixel dot at a device position: the pixel that holds it. Also
+    // refuses NaN.
+    void dot(double x, double y, QRgb pixel)
+    {
+        if (x >= 0 && x < width_ && y >= 0 && y < height_)
+            row(int(y))[int(x)] = pixel;
+    }
+
+private:
+    QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * stride_); }
+
+    uchar* bits_;
+    qsizetype stride_;
+    int width_, height_;
+};
+
+} // namespace floor_pixels
