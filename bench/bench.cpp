@@ -2,7 +2,8 @@
 // Drawing times of the plot and the calibration on a 1920 x 1080 kept image,
 // each against a floor: the same pixels worked out in the tightest code we
 // can write (PlotFloor.h, CalibrationFloor.h), checked identical to the
-// program's image.
+// program's image. Then how much of the window each drawing asks to repaint
+// for the pixels it changed.
 #include "Calibration.h"
 #include "CalibrationFloor.h"
 #include "Plot.h"
@@ -170,6 +171,53 @@ void benchCalibration(const floor_calibration::Circle& circle)
     report("calibration: one scroll step (axes, 3600 pts)", Spread(steps), Spread(floorTimes));
 }
 
+// --- what is repainted ----------------------------------------------------------
+
+// The device pixels a drawing changed, against the area of the region the
+// surface hands the window to repaint for it; false if the region leaves out
+// a changed pixel, which the screen would then never show.
+bool reportRepainted(const char* what, forms::Surface& surface, const std::function<void()>& draw)
+{
+    const QImage before = surface.image().copy();
+    surface.takeDrawn();
+    draw();
+    const QRegion region = surface.takeDrawn();
+    const QImage& after = surface.image();
+    long long changed = 0, missed = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        for (int x = 0; x < after.width(); ++x)
+            if (a[x] != b[x]) {
+                ++changed;
+                missed += !region.contains(QPoint(x, y));
+            }
+    }
+    long long area = 0;
+    for (const QRect& r : region)
+        area += qint64(r.width()) * r.height();
+    std::printf("%-44s changed %8lld px   region %8lld px in %3d rects   ratio %7.1f\n", what,
+                changed, area, region.rectCount(), changed ? double(area) / changed : 0.0);
+    if (missed)
+        std::printf("%s: %lld changed pixels lie outside the region\n", what, missed);
+    return missed == 0;
+}
+
+bool repainted()
+{
+    PlotRun run;
+    run.activate();
+    const bool plot =
+        reportRepainted("repaint: plot's second activation", run.surface, [&] { run.activate(); });
+
+    forms::Surface surface(kSize);
+    Calibration calibration;
+    calibration.COORDINATE(surface, barRatio(1));
+    const bool step = reportRepainted("repaint: calibration step 0.53 to 0.55", surface,
+                                      [&] { calibration.COORDINATE(surface, barRatio(2)); });
+    return plot && step;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,5 +231,5 @@ int main(int argc, char** argv)
     printHeader();
     benchPlot(tables);
     benchCalibration(circle);
-    return 0;
+    return repainted() ? 0 : 1;
 }
