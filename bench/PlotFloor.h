@@ -99,7 +99,7 @@ inline void activate(QImage& image, const Tables& t, double Incr, const PlotPara
                              QPointF(std::round(bx), std::round(by)));
         }
     }
-    clearUpperVectorState();
+    forms::clearUpperVectorState();
 
     // The cylinder.
     int width = 2; // the frame's pen, until the first rim point
