@@ -4,7 +4,8 @@
 # the process against a floor, then what the user waits for on the screen of
 # a private X server against floor programs. A first argument sets how many
 # times each screen measurement is repeated (20); a second picks one of them
-# (start, first, again, calibration).
+# (start, first, again, memory, calibration). CILINDRO_BENCH_SCREEN sets the
+# private screens' size, 1920x1080x24 unless given (e.g. 7680x4320x24).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh bench

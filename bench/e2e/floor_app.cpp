@@ -2,16 +2,25 @@
 // The floors of the screen benchmark: the least a Qt Widgets program can do
 // for what the user waits for, written as directly as we can.
 //   floor_app start   a window of the title window's size, painted
-//   floor_app plot    a window whose button brings a second maximized one
-//                     to the front (first time: shows it) and draws about
-//                     10,000 new dots in the next colour; the second one's
-//                     button brings the first back. Buttons, as the user
-//                     clicks a button in the program: they act on release.
+//   floor_app plot VALUE
+//                     a maximized window whose button brings a second
+//                     maximized one to the front (first time: shows it) and
+//                     draws the program's next figure there, frame and rims
+//                     included, at the ratio that the calibration bar's
+//                     VALUE gives; the second one's button, where the
+//                     program has RIPRENDI, brings the first back. Buttons,
+//                     as the user clicks a button in the program: they act
+//                     on release.
+//   floor_app memory VALUE
+//                     one maximized window: one image of its size, with the
+//                     figure, and a button
 //   floor_app calib   a maximized window that draws 3,600 new dots per Right key
 //   floor_app calib controls
 //                     the same, with what the program's calibration window
 //                     also shows at each key: the key moves a scroll bar,
 //                     whose new value is written into a text field
+#include "PlotFloor.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QImage>
@@ -22,22 +31,27 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
 namespace {
 
-const QRgb kPalette[8] = {qRgb(0, 0, 0),     qRgb(0, 0, 128),    qRgb(0, 128, 0),
-                          qRgb(0, 128, 128), qRgb(128, 0, 0),    qRgb(128, 0, 128),
-                          qRgb(128, 128, 0), qRgb(192, 192, 192)};
+const QRgb kBackground = qRgb(239, 239, 239);
+
+// The program's parameters at its start: q, m, p, alfa, beta.
+const PlotParameters kStart{30, 15, 10, 45, 45};
 
 // A window that shows an image of its own and reacts to clicks and keys.
 class Canvas : public QWidget {
 public:
     std::function<void()> clicked;
     std::function<void()> right;
-    std::function<void()> resized; // draws again at the new size
+    std::function<void()> resized;     // draws again at the new size
+    std::function<void(QImage&)> made; // draws on an image made at a new size
     QImage image;
 
     Canvas() { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -46,16 +60,21 @@ public:
     {
         if (image.size() != size()) {
             image = QImage(size(), QImage::Format_RGB32);
-            image.fill(qRgb(239, 239, 239));
+            image.fill(kBackground);
         }
     }
 
 protected:
     void paintEvent(QPaintEvent* e) override
     {
+        if (made && image.size() != size()) {
+            image = QImage();
+            ensureImage();
+            made(image);
+        }
         QPainter p(this);
         if (image.isNull())
-            p.fillRect(e->rect(), QColor(239, 239, 239));
+            p.fillRect(e->rect(), QColor(kBackground));
         else
             p.drawImage(e->rect().topLeft(), image, e->rect());
     }
@@ -76,24 +95,35 @@ protected:
     }
 };
 
-// About 10,000 dots of a cylinder-like cloud, straight into the pixels.
-QRect drawCloud(QImage& image, QRgb colour)
+// Where a figure drawn over the last changes pixels: its dots and rims, and
+// the frame where the last one's dots covered it. The layers lie between
+// the first and the last, and the rims' discs reach 2 pixels round.
+QRect figureBounds(QSize size, const floor_plot::Tables& t, double Incr, const PlotParameters& p)
 {
-    const int w = image.width(), h = image.height();
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    int x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (int i = 0; i <= 80; ++i)
-        for (int j = 0; j <= 360; j += 3) {
-            const double a = j * M_PI / 180;
-            const int x = int(w * 0.55 - 0.15 * w * std::cos(a) + 0.08 * w * std::sin(a));
-            const int y = int(h * 0.6 + 0.1 * h * std::cos(a) + 0.05 * h * std::sin(a) - 2.5 * i);
-            if (x < 0 || x >= w || y < 0 || y >= h)
-                continue;
-            reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour | 0xff000000u;
+    const float P1 = 3.1415927f / 180.0f;
+    const double CA = std::cos(double(P1) * p.AA), CB = std::cos(double(P1) * p.AB);
+    const float SW = 200.0f, SH = float(double(SW) * Incr);
+    const double kx = size.width() / double(SW), ky = size.height() / double(SH);
+    const float CX = SW / 2.0f + 10.0f, CY = SH / 2.0f;
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const double Z : {p.PP * t.S[0], p.PP * t.S[80]})
+        for (int k = 0; k <= 120; ++k) {
+            const double X = p.PQ * t.c[k], Y = p.PM * t.s[k];
+            const double M = -X * CA + Y * CB, N = (X * CA + Y * CB) - Z;
+            const double x = double(float(CX + M)) * kx, y = double(float(CY + N)) * ky;
             x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         }
-    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+    if (!(x0 <= x1 && y0 <= y1))
+        return {};
+    const QRect r(QPoint(int(std::floor(x0)) - 2, int(std::floor(y0)) - 2),
+                  QPoint(int(std::floor(x1)) + 2, int(std::floor(y1)) + 2));
+    return r & QRect(QPoint(), size);
+}
+
+// The ratio that the calibration bar's value gives, as the program works it out.
+double ratio(const char* value)
+{
+    return std::atoi(value) * 0.02 + 0.51;
 }
 
 // 3,600 dots of an ellipse whose height shrinks at each step.
@@ -130,38 +160,58 @@ int main(int argc, char** argv)
         return app.exec();
     }
 
+    const bool figure = std::strcmp(mode, "plot") == 0 || std::strcmp(mode, "memory") == 0;
+    if (figure && argc < 3) {
+        std::fprintf(stderr, "usage: floor_app %s BAR_VALUE\n", mode);
+        return 2;
+    }
+    // Where the program's plot window has RIPRENDI, at 96 dpi.
+    const QRect riprendi(64, 48, 113, 41);
+
     if (std::strcmp(mode, "plot") == 0) {
+        const floor_plot::Tables tables = floor_plot::tables();
+        const double incr = ratio(argv[2]);
         Canvas front, plot;
         front.setWindowTitle(QStringLiteral("FloorFront"));
         plot.setWindowTitle(QStringLiteral("FloorPlot"));
         // Under the benchmark's click at (200, 200).
         QPushButton go(QStringLiteral("AVANTI"), &front), back(QStringLiteral("RIPRENDI"), &plot);
         go.setGeometry(150, 150, 200, 100);
-        back.setGeometry(150, 150, 200, 100);
+        back.setGeometry(riprendi);
         int colour = 0;
+        // The first figure waits for the window's final size, as the
+        // program's does.
+        plot.made = [&](QImage& image) {
+            floor_plot::activate(image, tables, incr, kStart, colour);
+        };
         QObject::connect(&go, &QPushButton::clicked, [&] {
-            const bool first = !plot.isVisible();
-            if (first)
+            if (!plot.isVisible())
                 plot.showMaximized();
             plot.raise();
             plot.activateWindow();
-            plot.ensureImage();
             colour = colour % 7 + 1;
-            plot.update(drawCloud(plot.image, kPalette[colour]));
+            if (plot.image.size() != plot.size())
+                return; // drawn when painted
+            floor_plot::activate(plot.image, tables, incr, kStart, colour);
+            plot.update(figureBounds(plot.size(), tables, incr, kStart));
         });
         QObject::connect(&back, &QPushButton::clicked, [&] {
             front.raise();
             front.activateWindow();
         });
-        plot.resized = [&] {
-            if (plot.image.isNull())
-                return; // nothing drawn yet
-            plot.image = QImage();
-            plot.ensureImage();
-            drawCloud(plot.image, kPalette[colour]);
-            plot.update();
-        };
         front.showMaximized();
+        return app.exec();
+    }
+
+    if (std::strcmp(mode, "memory") == 0) {
+        const floor_plot::Tables tables = floor_plot::tables();
+        const double incr = ratio(argv[2]);
+        Canvas window;
+        window.setWindowTitle(QStringLiteral("FloorMemory"));
+        QPushButton button(QStringLiteral("RIPRENDI"), &window);
+        button.setGeometry(riprendi);
+        window.made = [&](QImage& image) { floor_plot::activate(image, tables, incr, kStart, 1); };
+        window.showMaximized();
         return app.exec();
     }
 

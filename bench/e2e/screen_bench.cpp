@@ -5,7 +5,12 @@
 // for the same, side by side on two private X servers with openbox. Each
 // ratio is taken over a neighbouring pair of samples, program then floor.
 //
-//   screen_bench PROGRAM FLOOR_APP [REPETITIONS]
+//   screen_bench PROGRAM FLOOR_APP [REPETITIONS [MEASUREMENT]]
+//
+// MEASUREMENT is start, first, again, memory or calibration; all without
+// it. The screens are 1920x1080 unless CILINDRO_BENCH_SCREEN says otherwise
+// (e.g. 7680x4320x24). The plot floor's figures must be the program's, pixel
+// for pixel, or the benchmark fails.
 //
 // The result of an action is learned once, on a run that is not timed: the
 // pixels that differ between the screen before it and the screen once it has
@@ -47,9 +52,24 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// What we started and have not stopped yet, the servers first.
+std::vector<pid_t> children;
+
+void stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    children.erase(std::remove(children.begin(), children.end(), pid), children.end());
+}
+
+// A failure leaves no program, window manager or X server behind.
 [[noreturn]] void die(const std::string& why)
 {
     std::fprintf(stderr, "screen_bench: %s\n", why.c_str());
+    while (!children.empty())
+        stop(children.back());
     std::exit(1);
 }
 
@@ -71,30 +91,45 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& display, in
         execvp(args[0], args.data());
         _exit(127);
     }
+    children.push_back(pid);
     return pid;
 }
 
-void stop(pid_t pid)
+// The private screens' size, from CILINDRO_BENCH_SCREEN (WIDTHxHEIGHTx24).
+struct ScreenSize {
+    int width = 1920, height = 1080;
+    std::string text() const
+    {
+        return std::to_string(width) + "x" + std::to_string(height) + "x24";
+    }
+};
+
+ScreenSize screenFromEnvironment()
 {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    ScreenSize s;
+    const char* v = std::getenv("CILINDRO_BENCH_SCREEN");
+    if (!v || !*v)
+        return s;
+    int depth = 0;
+    char end = 0;
+    // The framebuffer is read as 32 bits a pixel, which depth 24 gives.
+    if (std::sscanf(v, "%dx%dx%d%c", &s.width, &s.height, &depth, &end) != 3 || depth != 24 ||
+        s.width < 640 || s.height < 480)
+        die(std::string("CILINDRO_BENCH_SCREEN is WIDTHxHEIGHTx24, at least 640x480: ") + v);
+    return s;
 }
 
 // An X server of our own, its framebuffer mapped, and a window manager.
 class Desk {
 public:
-    static constexpr int kWidth = 1920, kHeight = 1080;
-
-    explicit Desk(const std::string& dir) : dir_(dir)
+    Desk(const std::string& dir, const ScreenSize& screen)
+        : dir_(dir), width_(screen.width), height_(screen.height)
     {
         mkdir(dir.c_str(), 0700);
         int fds[2];
         if (pipe(fds) != 0)
             die("pipe");
-        const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-        server_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", size, "-fbdir", dir,
+        server_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen.text(), "-fbdir", dir,
                          "-nolisten", "tcp", "-noreset"},
                         ":0", fds[1]);
         close(fds[1]);
@@ -124,28 +159,33 @@ public:
     Desk& operator=(const Desk&) = delete;
 
     const std::string& display() const { return display_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
-    uint32_t pixel(int x, int y) const { return pixels_[std::size_t(y) * stride_ + x] & 0xffffff; }
+    uint32_t pixel(std::size_t index) const
+    {
+        return pixels_[index / width_ * stride_ + index % width_] & 0xffffff;
+    }
     std::vector<uint32_t> frame() const
     {
-        std::vector<uint32_t> f(std::size_t(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&f[std::size_t(y) * kWidth], pixels_ + std::size_t(y) * stride_,
-                        kWidth * 4);
+        std::vector<uint32_t> f(std::size_t(width_) * height_);
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&f[std::size_t(y) * width_], pixels_ + std::size_t(y) * stride_,
+                        std::size_t(width_) * 4);
         for (uint32_t& p : f)
             p &= 0xffffff;
         return f;
     }
-    // Waits until the screen has not changed for `quiet` ms.
+    // Waits until the screen has not changed for `quiet` ms. A large screen
+    // is compared in place, not copied each time.
     std::vector<uint32_t> settled(int quiet = 250)
     {
         std::vector<uint32_t> last = frame();
         auto since = Clock::now();
         for (auto start = Clock::now(); msSince(start) < 10000;) {
             pause(10);
-            std::vector<uint32_t> now = frame();
-            if (now != last) {
-                last = std::move(now);
+            if (!shows(last)) {
+                last = frame();
                 since = Clock::now();
             } else if (msSince(since) >= quiet) {
                 break;
@@ -175,6 +215,11 @@ public:
         die("no window " + title);
     }
 
+    void moveTo(int x, int y)
+    {
+        XTestFakeMotionEvent(dpy_, 0, x, y, CurrentTime);
+        XFlush(dpy_);
+    }
     void click(int x, int y)
     {
         XTestFakeMotionEvent(dpy_, 0, x, y, CurrentTime);
@@ -191,6 +236,19 @@ public:
     }
 
 private:
+    bool shows(const std::vector<uint32_t>& f) const
+    {
+        for (int y = 0; y < height_; ++y) {
+            const uint32_t* row = pixels_ + std::size_t(y) * stride_;
+            const uint32_t* want = &f[std::size_t(y) * width_];
+            uint32_t diff = 0;
+            for (int x = 0; x < width_; ++x)
+                diff |= (row[x] & 0xffffff) ^ want[x];
+            if (diff)
+                return false;
+        }
+        return true;
+    }
     bool hasProperty(Window w, Atom a)
     {
         Atom type;
@@ -252,6 +310,7 @@ private:
     }
 
     std::string dir_, display_;
+    int width_, height_;
     pid_t server_ = -1, wm_ = -1;
     Display* dpy_ = nullptr;
     const uint32_t* pixels_ = nullptr;
@@ -279,9 +338,7 @@ double timed(Desk& s, const Change& c, const std::function<void()>& action)
     action();
     std::size_t next = 0;
     while (msSince(start) < 10000) {
-        while (next < c.pixels.size() &&
-               s.pixel(int(c.pixels[next].first % Desk::kWidth),
-                       int(c.pixels[next].first / Desk::kWidth)) == c.pixels[next].second)
+        while (next < c.pixels.size() && s.pixel(c.pixels[next].first) == c.pixels[next].second)
             ++next;
         if (next == c.pixels.size())
             return msSince(start);
@@ -290,13 +347,14 @@ double timed(Desk& s, const Change& c, const std::function<void()>& action)
     die("an action never reached its result");
 }
 
-long peakKiB(pid_t pid)
+// A field of /proc/PID/status in KiB: VmHWM, VmRSS, RssAnon, RssShmem.
+long statusKiB(pid_t pid, const std::string& field)
 {
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
     return 0;
 }
 
@@ -337,10 +395,17 @@ void press(Desk& s, const Desk::Rect& w, At c)
 }
 const At kForm1Avanti{4440, 7320, 2895, 855}, kForm2Ok{3120, 2880, 1575, 615},
     kForm3Ellisse{5160 + 120, 1440 + 360, 1095, 495}, kForm3Avanti{9000, 4560, 1935, 735},
-    kForm4Riprendi{960, 720, 1695, 615};
+    kForm4Riprendi{960, 720, 1695, 615}, kForm4Cancella{3000, 720, 1695, 615},
+    kForm4Esci{960, 1800, 1695, 615};
 
-// The program up to its parameter window, calibrated one step, Ellisse chosen.
-pid_t programToParameters(Desk& s, const std::string& program)
+// The calibration bar's value after the one step the benchmark takes from
+// where the program starts it: the ratio the program's figures are drawn at.
+constexpr int kBarValue = 2;
+
+// The program up to its parameter window, calibrated one step, Ellisse
+// chosen; `reached` hears of the windows on the way.
+pid_t programToParameters(Desk& s, const std::string& program,
+                          const std::function<void(pid_t, const char*)>& reached = {})
 {
     const pid_t pid = spawn({program}, s.display());
     press(s, s.waitWindow("Form1"), kForm1Avanti);
@@ -348,12 +413,274 @@ pid_t programToParameters(Desk& s, const std::string& program)
     s.settled();
     s.key(XK_Right);
     s.settled();
+    if (reached)
+        reached(pid, "calibration");
     press(s, s.window("Form2"), kForm2Ok);
     s.waitWindow("Form3");
     s.settled();
+    if (reached)
+        reached(pid, "parameters");
     press(s, s.window("Form3"), kForm3Ellisse);
     s.settled();
     return pid;
+}
+
+// The program with its plot window showing one figure.
+pid_t programToPlot(Desk& s, const std::string& program,
+                    const std::function<void(pid_t, const char*)>& reached = {})
+{
+    const pid_t pid = programToParameters(s, program, reached);
+    press(s, s.window("Form3"), kForm3Avanti);
+    s.waitWindow("Form4");
+    s.settled();
+    return pid;
+}
+
+// Learns what an action changes, from a quiet screen to a quiet screen; or
+// times it against what was learned, and lets the screen settle.
+double measure(Desk& s, Change& c, bool learning, const std::function<void()>& action)
+{
+    const auto before = s.settled();
+    if (learning) {
+        action();
+        c = learn(before, s.settled());
+        return 0;
+    }
+    const double ms = timed(s, c, action);
+    s.settled();
+    return ms;
+}
+
+struct Bench {
+    std::string program, floorApp, dir;
+    ScreenSize screen;
+    int reps;
+    Desk &ours, &theirs;
+
+    pid_t floor(const std::string& mode) const
+    {
+        return spawn({floorApp, mode, std::to_string(kBarValue)}, theirs.display());
+    }
+};
+
+void settleBoth(Bench& b)
+{
+    b.ours.settled();
+    b.theirs.settled();
+}
+
+// --- start to the title window painted ---------------------------------------
+void measureStart(Bench& b)
+{
+    Change ours, theirs;
+    Series start;
+    for (int r = 0; r <= b.reps; ++r) {
+        pid_t p = -1, f = -1;
+        const double pm =
+            measure(b.ours, ours, r == 0, [&] { p = spawn({b.program}, b.ours.display()); });
+        stop(p);
+        const double fm = measure(b.theirs, theirs, r == 0, [&] {
+            f = spawn({b.floorApp, "start"}, b.theirs.display());
+        });
+        stop(f);
+        if (r > 0)
+            start.add(pm, fm);
+    }
+    settleBoth(b);
+    report("start -> Form1 painted", start);
+}
+
+// A part of a frame as a PPM file, to look at.
+void savePart(const std::string& file, const std::vector<uint32_t>& f, int stride, Desk::Rect r)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << r.w << " " << r.h << "\n255\n";
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const uint32_t p = f[std::size_t(y) * stride + x];
+            const char rgb[3] = {char(p >> 16), char(p >> 8 & 0xff), char(p & 0xff)};
+            out.write(rgb, 3);
+        }
+}
+
+// The plot window's client area on both screens, but for the program's
+// buttons over it: the floor's one button lies under the first of them.
+void comparePlots(Desk& ours, Desk& theirs, const std::string& dir, const char* what)
+{
+    // The server draws the pointer into its framebuffer: the same place on
+    // both, in a corner.
+    ours.moveTo(ours.width() - 1, ours.height() - 1);
+    theirs.moveTo(theirs.width() - 1, theirs.height() - 1);
+    ours.settled();
+    theirs.settled();
+    const Desk::Rect a = ours.window("Form4"), b = theirs.window("FloorPlot");
+    if (a.w != b.w || a.h != b.h)
+        die("the plot windows differ in size: " + std::to_string(a.w) + "x" + std::to_string(a.h) +
+            " and " + std::to_string(b.w) + "x" + std::to_string(b.h));
+    const auto pa = ours.frame(), pb = theirs.frame();
+    auto under = [](int x, int y, At c) {
+        return x >= px(c.left) && x < px(c.left + c.width) && y >= px(c.top) &&
+               y < px(c.top + c.height);
+    };
+    long differ = 0, black = 0, coloured = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            if (under(x, y, kForm4Riprendi) || under(x, y, kForm4Cancella) ||
+                under(x, y, kForm4Esci))
+                continue;
+            const uint32_t p = pa[std::size_t(a.y + y) * ours.width() + a.x + x];
+            const uint32_t f = pb[std::size_t(b.y + y) * theirs.width() + b.x + x];
+            differ += p != f;
+            black += p == 0;
+            coloured += p != 0 && p != 0xefefef; // not black, not the background
+        }
+    if (differ > 0 || black == 0 || coloured == 0) {
+        savePart(dir + "/program.ppm", pa, ours.width(), a);
+        savePart(dir + "/floor.ppm", pb, theirs.width(), b);
+        die("the plot floor's figure is not the program's: " + std::to_string(differ) +
+            " pixels differ, the program shows " + std::to_string(black) + " black and " +
+            std::to_string(coloured) + " coloured; both in " + dir);
+    }
+    std::printf(
+        "plot floor: pixel-identical to the program's %s (%dx%d, %ld black, %ld coloured)\n", what,
+        a.w, a.h, black, coloured);
+}
+
+// --- the first AVANTI: Form4 shown and maximized for the first time ----------
+void measureFirst(Bench& b)
+{
+    Change ours, theirs;
+    Series first;
+    for (int r = 0; r <= b.reps; ++r) {
+        const pid_t p = programToParameters(b.ours, b.program);
+        const Desk::Rect form3 = b.ours.window("Form3");
+        const double pm =
+            measure(b.ours, ours, r == 0, [&] { press(b.ours, form3, kForm3Avanti); });
+        const pid_t f = b.floor("plot");
+        const Desk::Rect front = b.theirs.waitWindow("FloorFront");
+        const double fm = measure(b.theirs, theirs, r == 0,
+                                  [&] { b.theirs.click(front.x + 200, front.y + 200); });
+        if (r == 0)
+            comparePlots(b.ours, b.theirs, b.dir, "figure");
+        else
+            first.add(pm, fm);
+        stop(p);
+        stop(f);
+        settleBoth(b);
+    }
+    report("first AVANTI -> figure on screen", first);
+}
+
+// --- AVANTI with Form4 open: RIPRENDI, then AVANTI -----------------------------
+void measureAgain(Bench& b)
+{
+    // Learned on one run, timed on a second that repeats it exactly.
+    std::vector<Change> ours(std::size_t(b.reps)), theirs(std::size_t(b.reps));
+    Series again;
+    for (int pass = 0; pass < 2; ++pass) {
+        const pid_t p = programToPlot(b.ours, b.program);
+        const pid_t f = b.floor("plot");
+        const Desk::Rect front = b.theirs.waitWindow("FloorFront");
+        b.theirs.settled();
+        b.theirs.click(front.x + 200, front.y + 200);
+        b.theirs.waitWindow("FloorPlot");
+        b.theirs.settled();
+        for (std::size_t r = 0; r < ours.size(); ++r) {
+            press(b.ours, b.ours.window("Form4"), kForm4Riprendi);
+            press(b.theirs, b.theirs.window("FloorPlot"), kForm4Riprendi);
+            const Desk::Rect form3 = b.ours.window("Form3");
+            const double pm =
+                measure(b.ours, ours[r], pass == 0, [&] { press(b.ours, form3, kForm3Avanti); });
+            const double fm = measure(b.theirs, theirs[r], pass == 0,
+                                      [&] { b.theirs.click(front.x + 200, front.y + 200); });
+            if (pass == 1)
+                again.add(pm, fm);
+        }
+        // The pointer moves for this: after the last learned figure only.
+        if (pass == 0)
+            comparePlots(b.ours, b.theirs, b.dir, "figures drawn over each other");
+        stop(p);
+        stop(f);
+        settleBoth(b);
+    }
+    report("AVANTI (Form4 open) -> figure on screen", again);
+}
+
+// --- the peak memory: ten figures against one window with one image ----------
+void measureMemory(Bench& b)
+{
+    // Where it goes: resident, private and shared (the X server's copies of
+    // the windows' pixels are shared memory), as the windows come.
+    std::string stages;
+    auto reached = [&](pid_t pid, const char* where) {
+        char text[96];
+        std::snprintf(text, sizeof text, "  %s %.1f (%.1f + %.1f)", where,
+                      statusKiB(pid, "VmRSS") / 1024.0, statusKiB(pid, "RssAnon") / 1024.0,
+                      statusKiB(pid, "RssShmem") / 1024.0);
+        stages += text;
+    };
+    const pid_t p = programToPlot(b.ours, b.program, reached);
+    reached(p, "figure 1");
+    for (int figures = 1; figures < 10; ++figures) {
+        press(b.ours, b.ours.window("Form4"), kForm4Riprendi);
+        b.ours.waitWindow("Form3");
+        b.ours.settled();
+        press(b.ours, b.ours.window("Form3"), kForm3Avanti);
+        b.ours.settled();
+    }
+    reached(p, "figure 10");
+    const long programPeak = statusKiB(p, "VmHWM");
+    const pid_t f = b.floor("memory");
+    b.theirs.waitWindow("FloorMemory");
+    b.theirs.settled();
+    const long floorPeak = statusKiB(f, "VmHWM");
+    stop(p);
+    stop(f);
+    settleBoth(b);
+    if (programPeak <= 0 || floorPeak <= 0)
+        die("no peak memory read");
+    std::printf("%-40s program %7.1f MB   floor (one window, one image) %7.1f MB   ratio %5.2f\n",
+                "peak memory (VmHWM) after ten figures", programPeak / 1024.0, floorPeak / 1024.0,
+                double(programPeak) / double(floorPeak));
+    std::printf("  the program resident, MB (private + shared):%s\n", stages.c_str());
+}
+
+// --- one calibration step: Right -> the new figure -----------------------------
+// Against two floors: the dots alone, and the dots with the scroll bar and
+// the text field that show the new value, as the program's do.
+void measureCalibration(Bench& b)
+{
+    Desk same(b.dir + "/floor-controls", b.screen);
+    const std::size_t n = std::size_t(b.reps);
+    std::vector<Change> ours(n), theirs(n), alike(n);
+    Series step, stepSame;
+    for (int pass = 0; pass < 2; ++pass) {
+        const pid_t p = spawn({b.program}, b.ours.display());
+        press(b.ours, b.ours.waitWindow("Form1"), kForm1Avanti);
+        b.ours.waitWindow("Form2");
+        const pid_t f = spawn({b.floorApp, "calib"}, b.theirs.display());
+        b.theirs.waitWindow("FloorCalib");
+        const pid_t g = spawn({b.floorApp, "calib", "controls"}, same.display());
+        same.waitWindow("FloorCalib");
+        for (std::size_t r = 0; r < n; ++r) {
+            const bool learning = pass == 0;
+            const double pm = measure(b.ours, ours[r], learning, [&] { b.ours.key(XK_Right); });
+            const double fm =
+                measure(b.theirs, theirs[r], learning, [&] { b.theirs.key(XK_Right); });
+            const double gm = measure(same, alike[r], learning, [&] { same.key(XK_Right); });
+            if (!learning) {
+                step.add(pm, fm);
+                stepSame.add(pm, gm);
+            }
+        }
+        stop(p);
+        stop(f);
+        stop(g);
+        settleBoth(b);
+        same.settled();
+    }
+    report("calibration step -> new pixels", step);
+    report("  the floor with scroll bar and field", stepSame);
 }
 
 } // namespace
@@ -362,191 +689,31 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         die("usage: screen_bench PROGRAM FLOOR_APP [REPETITIONS [MEASUREMENT]]");
-    const std::string program = argv[1], floorApp = argv[2];
-    const int reps = argc > 3 ? std::max(2, std::atoi(argv[3])) : 20;
-    // One measurement alone (start, first, again, calibration), or all.
     const std::string only = argc > 4 ? argv[4] : "";
-    auto wanted = [&](const char* name) { return only.empty() || only == name; };
+    const std::pair<const char*, void (*)(Bench&)> measurements[] = {
+        {"start", measureStart},
+        {"first", measureFirst},
+        {"again", measureAgain},
+        {"memory", measureMemory},
+        {"calibration", measureCalibration},
+    };
+    if (!only.empty() && std::none_of(std::begin(measurements), std::end(measurements),
+                                      [&](const auto& m) { return only == m.first; }))
+        die("no measurement " + only + ": start, first, again, memory or calibration");
     char dirTemplate[] = "/tmp/screen-bench-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
-    Desk ours(dir + "/program"), theirs(dir + "/floor");
-    std::printf("screens %s and %s, %dx%d, %d repetitions\n", ours.display().c_str(),
-                theirs.display().c_str(), Desk::kWidth, Desk::kHeight, reps);
-
-    // --- start to the title window painted -----------------------------------
-    if (wanted("start")) {
-        const auto empty = ours.settled(), emptyFloor = theirs.settled();
-        auto run = [&](Desk& s, const std::vector<std::string>& cmd, const Change* c) {
-            pid_t pid = -1;
-            double ms = 0;
-            if (c)
-                ms = timed(s, *c, [&] { pid = spawn(cmd, s.display()); });
-            else
-                pid = spawn(cmd, s.display());
-            const auto after = s.settled();
-            stop(pid);
-            s.settled();
-            return std::make_pair(ms, after);
-        };
-        const Change c1 = learn(empty, run(ours, {program}, nullptr).second);
-        const Change c2 = learn(emptyFloor, run(theirs, {floorApp, "start"}, nullptr).second);
-        Series start;
-        for (int r = 0; r < reps; ++r) {
-            const double p = run(ours, {program}, &c1).first;
-            const double f = run(theirs, {floorApp, "start"}, &c2).first;
-            start.add(p, f);
+    const ScreenSize screen = screenFromEnvironment();
+    Desk ours(dir + "/program", screen), theirs(dir + "/floor", screen);
+    Bench b{argv[1], argv[2], dir, screen, argc > 3 ? std::max(2, std::atoi(argv[3])) : 20,
+            ours,    theirs};
+    std::printf("screens %s and %s, %s, %d repetitions\n", ours.display().c_str(),
+                theirs.display().c_str(), screen.text().c_str(), b.reps);
+    std::fflush(stdout);
+    for (const auto& [name, run] : measurements)
+        if (only.empty() || only == name) {
+            run(b);
+            std::fflush(stdout);
         }
-        report("start -> Form1 painted", start);
-    }
-
-    // --- the first AVANTI: Form4 shown and maximized for the first time ------
-    Change firstOurs, firstFloor;
-    if (wanted("first")) {
-        Series first;
-        for (int r = 0; r <= reps; ++r) {
-            const pid_t p = programToParameters(ours, program);
-            const auto before = ours.settled();
-            const Desk::Rect form3 = ours.window("Form3");
-            auto avanti = [&] { press(ours, form3, kForm3Avanti); };
-            double pm = 0;
-            if (r == 0)
-                avanti();
-            else
-                pm = timed(ours, firstOurs, avanti);
-            const auto after = ours.settled();
-            if (r == 0)
-                firstOurs = learn(before, after);
-            stop(p);
-
-            const pid_t f = spawn({floorApp, "plot"}, theirs.display());
-            const Desk::Rect front = theirs.waitWindow("FloorFront");
-            const auto fbefore = theirs.settled();
-            auto click = [&] { theirs.click(front.x + 200, front.y + 200); };
-            double fm = 0;
-            if (r == 0)
-                click();
-            else
-                fm = timed(theirs, firstFloor, click);
-            const auto fafter = theirs.settled();
-            if (r == 0)
-                firstFloor = learn(fbefore, fafter);
-            stop(f);
-            if (r > 0)
-                first.add(pm, fm);
-            ours.settled();
-            theirs.settled();
-        }
-        report("first AVANTI -> figure on screen", first);
-    }
-
-    // --- AVANTI with Form4 open: RIPRENDI, then AVANTI; ten figures' memory --
-    if (wanted("again")) {
-        // Learned on one run, timed on a second that repeats it exactly.
-        std::vector<Change> learnedOurs, learnedFloor;
-        Series again;
-        long programPeak = 0, floorPeak = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            const pid_t p = programToParameters(ours, program);
-            press(ours, ours.window("Form3"), kForm3Avanti);
-            ours.waitWindow("Form4");
-            ours.settled();
-            const pid_t f = spawn({floorApp, "plot"}, theirs.display());
-            const Desk::Rect front = theirs.waitWindow("FloorFront");
-            theirs.settled();
-            theirs.click(front.x + 200, front.y + 200);
-            theirs.waitWindow("FloorPlot");
-            theirs.settled();
-            for (int r = 0; r < reps; ++r) {
-                press(ours, ours.window("Form4"), kForm4Riprendi);
-                ours.settled();
-                const auto before = ours.settled();
-                const Desk::Rect form3 = ours.window("Form3");
-                auto avanti = [&] { press(ours, form3, kForm3Avanti); };
-                const Desk::Rect plotWindow = theirs.window("FloorPlot");
-                theirs.click(plotWindow.x + 200, plotWindow.y + 200);
-                theirs.settled();
-                const auto fbefore = theirs.settled();
-                auto click = [&] { theirs.click(front.x + 200, front.y + 200); };
-                if (pass == 0) {
-                    avanti();
-                    learnedOurs.push_back(learn(before, ours.settled()));
-                    click();
-                    learnedFloor.push_back(learn(fbefore, theirs.settled()));
-                } else {
-                    const double pm = timed(ours, learnedOurs[std::size_t(r)], avanti);
-                    ours.settled();
-                    const double fm = timed(theirs, learnedFloor[std::size_t(r)], click);
-                    theirs.settled();
-                    again.add(pm, fm);
-                }
-                if (r == std::min(9, reps - 1)) { // after ten figures
-                    programPeak = peakKiB(p);
-                    floorPeak = peakKiB(f);
-                }
-            }
-            stop(p);
-            stop(f);
-            ours.settled();
-            theirs.settled();
-        }
-        report("AVANTI (Form4 open) -> figure on screen", again);
-        Series memory;
-        memory.add(programPeak / 1024.0, floorPeak / 1024.0);
-        report("peak memory after ten figures", memory, "MB");
-    }
-
-    // --- one calibration step: Right -> the new figure ---------------------
-    // Against two floors: the dots alone, and the dots with the scroll bar
-    // and the text field that show the new value, as the program's do.
-    if (wanted("calibration")) {
-        Desk same(dir + "/floor-controls");
-        std::vector<Change> learnedOurs, learnedFloor, learnedSame;
-        Series step, stepSame;
-        for (int pass = 0; pass < 2; ++pass) {
-            const pid_t p = spawn({program}, ours.display());
-            press(ours, ours.waitWindow("Form1"), kForm1Avanti);
-            ours.waitWindow("Form2");
-            ours.settled();
-            const pid_t f = spawn({floorApp, "calib"}, theirs.display());
-            theirs.waitWindow("FloorCalib");
-            theirs.settled();
-            const pid_t g = spawn({floorApp, "calib", "controls"}, same.display());
-            same.waitWindow("FloorCalib");
-            same.settled();
-            for (int r = 0; r < reps; ++r) {
-                const auto before = ours.settled();
-                const auto fbefore = theirs.settled();
-                const auto gbefore = same.settled();
-                auto right = [&] { ours.key(XK_Right); };
-                auto floorRight = [&] { theirs.key(XK_Right); };
-                auto sameRight = [&] { same.key(XK_Right); };
-                if (pass == 0) {
-                    right();
-                    learnedOurs.push_back(learn(before, ours.settled()));
-                    floorRight();
-                    learnedFloor.push_back(learn(fbefore, theirs.settled()));
-                    sameRight();
-                    learnedSame.push_back(learn(gbefore, same.settled()));
-                } else {
-                    const double pm = timed(ours, learnedOurs[std::size_t(r)], right);
-                    ours.settled();
-                    const double fm = timed(theirs, learnedFloor[std::size_t(r)], floorRight);
-                    theirs.settled();
-                    const double gm = timed(same, learnedSame[std::size_t(r)], sameRight);
-                    step.add(pm, fm);
-                    stepSame.add(pm, gm);
-                }
-            }
-            stop(p);
-            stop(f);
-            stop(g);
-            ours.settled();
-            theirs.settled();
-            same.settled();
-        }
-        report("calibration step -> new pixels", step);
-        report("  the floor with scroll bar and field", stepSame);
-    }
-    std::string cleanup = "rm -rf '" + dir + "'";
+    const std::string cleanup = "rm -rf '" + dir + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }
