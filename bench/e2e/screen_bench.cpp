@@ -651,7 +651,8 @@ void measureMemory(Bench& b)
 void measureCalibration(Bench& b)
 {
     Desk same(b.dir + "/floor-controls", b.screen);
-    const std::size_t n = std::size_t(b.reps);
+    // The bar runs from 1 to 30: a key past its end changes nothing.
+    const std::size_t n = std::size_t(std::min(b.reps, 29));
     std::vector<Change> ours(n), theirs(n), alike(n);
     Series step, stepSame;
     for (int pass = 0; pass < 2; ++pass) {
