@@ -101,6 +101,7 @@ private slots:
     void calibrationInstructionLabelsTheBar();
     void windowsSayWhatTheyAreFor();
     void plotDescribesEveryFigure();
+    void plotDescriptionStaysShort();
 };
 
 void TestAccessible::calibrationBarSpeaksTheRatio()
@@ -484,6 +485,29 @@ void TestAccessible::plotDescribesEveryFigure()
     const QString cleared = description(f.p.form4());
     QVERIFY2(cleared.contains(u"Il disegno è vuoto"), qPrintable(cleared));
     QVERIFY(!cleared.contains(u"cilindro ellittico"));
+}
+
+void TestAccessible::plotDescriptionStaysShort()
+{
+    ProgramFixture f;
+    f.toParameters(11);
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
+    qsizetype longest = 0;
+    for (int n = 1; n <= 40; ++n) {
+        f.p.form3().Text1.setText(QString::number(n)); // each figure told apart by its q
+        f.avanti();
+        f.riprendi();
+        const QString d = description(f.p.form4());
+        if (n == 16)
+            longest = d.size();
+        if (n > 16)
+            QVERIFY2(d.size() <= longest + 40, qPrintable(QString::number(d.size())));
+    }
+    const QString d = description(f.p.form4());
+    QVERIFY2(d.contains(u"Disegnate 40 figure"), qPrintable(d));
+    QVERIFY(d.contains(u"le ultime 16"));
+    QVERIFY(d.contains(u"q 40,") && d.contains(u"q 25,"));
+    QVERIFY(!d.contains(u"q 24,"));
 }
 
 QTEST_MAIN(TestAccessible)

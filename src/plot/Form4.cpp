@@ -56,21 +56,32 @@ void Form4::Form_Activate()
                                     v[4].number()};
     plot_.activate(surface(), in_.Incr().number(), parameters, *in_.Miocolor, in_.figure);
     figures_ << inWords(plot_, in_.figure(), *in_.Miocolor);
+    if (figures_.size() > kFiguresTold)
+        figures_.removeFirst();
+    ++drawn_;
     describe();
 }
 
 void Form4::describe()
 {
-    if (figures_.isEmpty()) {
+    if (drawn_ == 0) {
         setSurfaceDescription(QStringLiteral("Il disegno è vuoto."));
         return;
     }
-    setSurfaceDescription(
-        figures_.size() == 1
-            ? QStringLiteral("Disegnata una figura: %1.").arg(figures_.front())
-            : QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente: %2.")
-                  .arg(figures_.size())
-                  .arg(figures_.join(QStringLiteral("; "))));
+    const QString figures = figures_.join(QStringLiteral("; "));
+    if (drawn_ == 1)
+        setSurfaceDescription(QStringLiteral("Disegnata una figura: %1.").arg(figures));
+    else if (drawn_ <= kFiguresTold)
+        setSurfaceDescription(
+            QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente: %2.")
+                .arg(drawn_)
+                .arg(figures));
+    else
+        setSurfaceDescription(
+            QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente; le ultime %2: %3.")
+                .arg(drawn_)
+                .arg(kFiguresTold)
+                .arg(figures));
 }
 
 void Form4::Command1_Click()
@@ -82,6 +93,7 @@ void Form4::Command2_Click()
 {
     surface().Cls();
     figures_.clear();
+    drawn_ = 0;
     describe();
     in_.showParameters();
 }

@@ -42,5 +42,10 @@ private:
 
     PlotInputs in_;
     Plot plot_;
-    QStringList figures_; // drawn since the drawing was last cleared, in words
+    // The last figures drawn since the drawing was last cleared, in words,
+    // and how many there were: a reader hears the count and the latest, and
+    // the description does not grow with every figure.
+    static constexpr qsizetype kFiguresTold = 16;
+    QStringList figures_;
+    int drawn_ = 0;
 };
