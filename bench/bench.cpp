@@ -84,7 +84,14 @@ struct PlotRun {
     forms::Surface surface{kSize};
     Plot plot;
     std::int16_t colour = 0;
-    void activate() { plot.activate(surface, kPlotIncr, kStart, colour, ellipse); }
+    // As the runtime runs it: the handler, then what it changed taken to
+    // be repainted.
+    void activate()
+    {
+        handler();
+        surface.takeDrawn();
+    }
+    void handler() { plot.activate(surface, kPlotIncr, kStart, colour, ellipse); }
 };
 
 // A first figure on a blank window, then a second over it in the next colour.
@@ -162,10 +169,16 @@ void benchCalibration(const floor_calibration::Circle& circle)
     QImage image = blank();
     // Warm: the image holds a step and the circle is worked out.
     calibration.COORDINATE(surface, barRatio(0));
+    surface.takeDrawn();
     floor_calibration::step(image, circle, barRatio(0));
     std::vector<double> steps, floorTimes;
     for (int r = 1; r <= kRuns; ++r) {
-        steps.push_back(micros([&] { calibration.COORDINATE(surface, barRatio(r)); }));
+        // The step, then what it changed taken to be repainted, as the
+        // runtime does after it.
+        steps.push_back(micros([&] {
+            calibration.COORDINATE(surface, barRatio(r));
+            surface.takeDrawn();
+        }));
         floorTimes.push_back(micros([&] { floor_calibration::step(image, circle, barRatio(r)); }));
     }
     report("calibration: one scroll step (axes, 3600 pts)", Spread(steps), Spread(floorTimes));
@@ -208,7 +221,7 @@ bool repainted()
     PlotRun run;
     run.activate();
     const bool plot =
-        reportRepainted("repaint: plot's second activation", run.surface, [&] { run.activate(); });
+        reportRepainted("repaint: plot's second activation", run.surface, [&] { run.handler(); });
 
     forms::Surface surface(kSize);
     Calibration calibration;

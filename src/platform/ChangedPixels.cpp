@@ -50,7 +50,7 @@ void ChangedPixels::sortPoints()
     rowStarts_.assign(rows + 1, 0);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count_; ++i)
-        if (std::size_t(points_[i].y) < rows) {
+        if (points_[i].changed && std::size_t(points_[i].y) < rows) {
             ++rowStarts_[std::size_t(points_[i].y) + 1];
             points_[kept++] = points_[i];
         }
@@ -80,24 +80,6 @@ void ChangedPixels::sortPoints()
 
 namespace {
 
-struct Span {
-    int x0, x1; // inclusive
-};
-
-// Sorted, joined where they touch or overlap: the exact runs of a row.
-std::vector<Span> exactRuns(std::vector<Span> spans)
-{
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
-    std::vector<Span> runs;
-    for (const Span& s : spans) {
-        if (!runs.empty() && s.x0 <= runs.back().x1 + 1)
-            runs.back().x1 = std::max(runs.back().x1, s.x1);
-        else
-            runs.push_back(s);
-    }
-    return runs;
-}
-
 // A rectangle growing down the rows, and the changed pixels in it.
 struct Growing {
     int x0, x1, y0, y1;
@@ -110,68 +92,82 @@ struct Growing {
 std::vector<QRect> ChangedPixels::take(qreal dpr, QSize logicalSize)
 {
     sortPoints();
-    // Device runs as logical runs, row by logical row.
-    std::vector<std::vector<Span>> logical(std::size_t(std::max(0, logicalSize.height())));
-    std::vector<int> rows;
-    const bool whole = dpr == 1.0;
-    for (int y : dirty_) {
-        std::vector<Run>& runs = rows_[std::size_t(y)];
-        const int ly0 = whole ? y : int(std::floor(y / dpr));
-        const int ly1 = whole ? y : int(std::ceil((y + 1) / dpr)) - 1;
-        for (int ly = std::max(0, ly0); ly <= std::min(logicalSize.height() - 1, ly1); ++ly) {
-            std::vector<Span>& row = logical[std::size_t(ly)];
-            if (row.empty())
-                rows.push_back(ly);
-            for (const Run& r : runs) {
-                const int x0 = whole ? r.x0 : int(std::floor(r.x0 / dpr));
-                const int x1 = whole ? r.x1 : int(std::ceil((r.x1 + 1) / dpr)) - 1;
-                const int a = std::max(0, x0), b = std::min(logicalSize.width() - 1, x1);
-                if (a <= b)
-                    row.push_back({a, b});
+    std::sort(dirty_.begin(), dirty_.end());
+    // The runs of each logical row, in order of rows: at a ratio of 1 the
+    // device rows themselves.
+    std::vector<std::pair<int, std::vector<Run>*>> rows;
+    const bool same = dpr == 1.0;
+    if (same) {
+        for (int y : dirty_)
+            if (y < logicalSize.height())
+                rows.emplace_back(y, &rows_[std::size_t(y)]);
+    } else {
+        scaled_.resize(std::size_t(std::max(0, logicalSize.height())));
+        for (int y : dirty_) {
+            const int ly0 = std::max(0, int(std::floor(y / dpr)));
+            const int ly1 = std::min(logicalSize.height() - 1, int(std::ceil((y + 1) / dpr)) - 1);
+            for (int ly = ly0; ly <= ly1; ++ly) {
+                std::vector<Run>& row = scaled_[std::size_t(ly)];
+                if (row.empty())
+                    rows.emplace_back(ly, &row);
+                for (const Run& r : rows_[std::size_t(y)])
+                    row.push_back(
+                        {int(std::floor(r.x0 / dpr)), int(std::ceil((r.x1 + 1) / dpr)) - 1});
             }
         }
-        runs.clear();
+        std::sort(rows.begin(), rows.end());
     }
-    dirty_.clear();
-    std::sort(rows.begin(), rows.end());
 
     // Rectangles grow down the rows: a run joins one that ends in its row or
     // the row above while the rectangle holds no more than kRectangleCost
     // pixels that did not change. Each rectangle costs Qt about that much
     // to repaint, whatever its size, so fewer larger ones are quicker.
-    std::vector<Growing> open, done;
-    for (int y : rows) {
-        std::vector<Growing> still;
-        for (const Span& s : exactRuns(std::move(logical[std::size_t(y)]))) {
+    std::vector<Growing> open, still, done;
+    const int right = logicalSize.width() - 1;
+    for (auto& [y, runs] : rows) {
+        std::sort(runs->begin(), runs->end(),
+                  [](const Run& a, const Run& b) { return a.x0 < b.x0; });
+        still.clear();
+        for (std::size_t i = 0; i < runs->size();) {
+            // An exact run: the marks that touch or overlap, joined.
+            int x0 = (*runs)[i].x0, x1 = (*runs)[i].x1;
+            for (++i; i < runs->size() && (*runs)[i].x0 <= x1 + 1; ++i)
+                x1 = std::max(x1, (*runs)[i].x1);
+            x0 = std::max(0, x0);
+            x1 = std::min(right, x1);
+            if (x0 > x1)
+                continue;
             Growing* best = nullptr;
             long bestWaste = kRectangleCost + 1;
             for (Growing& g : open) {
                 if (g.y1 < y - 1)
                     continue;
-                const Growing u{std::min(g.x0, s.x0), std::max(g.x1, s.x1), g.y0, y,
-                                g.changed + (s.x1 - s.x0 + 1)};
+                const Growing u{std::min(g.x0, x0), std::max(g.x1, x1), g.y0, y,
+                                g.changed + (x1 - x0 + 1)};
                 const long waste = u.area() - u.changed;
                 if (waste < bestWaste) {
                     bestWaste = waste;
                     best = &g;
                 }
             }
-            if (best) {
-                best->x0 = std::min(best->x0, s.x0);
-                best->x1 = std::max(best->x1, s.x1);
-                best->y1 = y;
-                best->changed += s.x1 - s.x0 + 1;
-            } else {
-                open.push_back({s.x0, s.x1, y, y, long(s.x1 - s.x0 + 1)});
-            }
+            if (best)
+                *best = {std::min(best->x0, x0), std::max(best->x1, x1), best->y0, y,
+                         best->changed + (x1 - x0 + 1)};
+            else
+                open.push_back({x0, x1, y, y, long(x1 - x0 + 1)});
         }
+        runs->clear();
         // Those that did not reach this row are done.
         for (const Growing& g : open)
             (g.y1 == y ? still : done).push_back(g);
-        open = std::move(still);
+        std::swap(open, still);
     }
+    for (int y : dirty_)
+        rows_[std::size_t(y)].clear();
+    dirty_.clear();
     done.insert(done.end(), open.begin(), open.end());
     std::vector<QRect> rects;
+    rects.reserve(done.size());
     for (const Growing& g : done)
         rects.emplace_back(QPoint(g.x0, g.y0), QPoint(g.x1, g.y1));
     return rects;

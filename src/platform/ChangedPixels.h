@@ -27,15 +27,15 @@ public:
     // Rows for an image of this many device rows; what was marked in rows
     // that remain stays marked.
     void setRows(int rows);
-    // Pixel (x, y), if it changed. Kept without a branch on `changed`:
-    // the old value it comes from is read from memory just before, and the
-    // drawing need not wait for it.
+    // Pixel (x, y) was written, and whether that changed it. Every write
+    // is kept and sorted out later: `changed` comes from the old value, just
+    // read from memory, and nothing here may wait for it, neither a branch
+    // nor the place of the next note.
     void note(int x, int y, bool changed)
     {
         if (count_ == points_.size()) [[unlikely]]
             points_.resize(std::max<std::size_t>(1024, points_.size() * 2));
-        points_[count_] = {x, y};
-        count_ += changed;
+        points_[count_++] = {x, y, changed};
     }
     // Pixels x0 ... x1 of row y.
     void markRun(int y, int x0, int x1);
@@ -51,6 +51,7 @@ private:
     };
     struct Point {
         int x, y;
+        bool changed;
     };
     // The noted pixels, sorted into the rows' runs.
     void sortPoints();
@@ -58,6 +59,7 @@ private:
     std::vector<int> dirty_; // rows with a mark, in the order first marked
     std::vector<Point> points_;
     std::size_t count_ = 0;
+    std::vector<std::vector<Run>> scaled_; // logical rows, at other ratios
     std::vector<int> rowStarts_;
     std::vector<int> xs_;
 };

@@ -211,10 +211,19 @@ void Surface::line(float x1, float y1, float x2, float y2)
                                QPoint(snappedPixel(std::max(ax, bx), w) + hi,
                                       snappedPixel(std::max(ay, by), w) + hi)) &
                          QRect(0, 0, width_, height_);
+    // Long runs of one value: what changes is noted as runs.
     const QRgb pixel = 0xff000000u | ForeColor();
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            put(x, y, pixel);
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        QRgb* r = row(y);
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            if (r[x] == pixel)
+                continue;
+            const int from = x;
+            while (x <= pixels.right() && r[x] != pixel)
+                r[x++] = pixel;
+            changes_.markRun(y, from, x - 1);
+        }
+    }
 }
 
 void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
@@ -262,7 +271,8 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
     for (const Band& band : bands) {
         const QRgb* r = row(band.y);
         for (int x = band.x0; x <= band.x1; ++x, ++was)
-            changes_.note(x, band.y, r[x] != *was);
+            if (r[x] != *was)
+                changes_.note(x, band.y, true);
     }
 }
 
