@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for driving the real program from outside. Nothing here sleeps for
 # a fixed time: every step waits for the condition it needs, with a timeout.
+# A grep fed by a pipe reads to the end (no -q): with pipefail, one that
+# stops at its first match can kill the writer with SIGPIPE, and the check
+# fails although it matched.
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -33,7 +36,7 @@ is_active() { [ "$(active_name)" = "$1" ]; }
 wait_active() { wait_until "'$1' to be the active window (active: '$(active_name)')" is_active "$1"; }
 
 client_size() { xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'; }
-is_maximized() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+is_maximized() { xprop -id "$1" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_VERT >/dev/null; }
 
 # The program places its controls in twips at the screen's resolution; the
 # title window's width (11670 twips) tells that resolution. Sets DPI.

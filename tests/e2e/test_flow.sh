@@ -10,9 +10,9 @@ window Form2 >/dev/null && fail "Form2 open at start"
 is_maximized "$F1" && fail "Form1 maximized"
 # At home on the desktop: the window class is the desktop id, and the window
 # carries the program's icon.
-xprop -id "$F1" WM_CLASS | grep -q '"cilindro", "io.github.cilindro.cilindro"' ||
+xprop -id "$F1" WM_CLASS | grep '"cilindro", "io.github.cilindro.cilindro"' >/dev/null ||
   fail "window class: $(xprop -id "$F1" WM_CLASS)"
-xprop -id "$F1" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "Form1 has no icon"
+xprop -id "$F1" _NET_WM_ICON | grep 'Icon (128 x 128)' >/dev/null || fail "Form1 has no icon"
 # The title document: dark text across each line of text it lays out
 # (base lines in twips below the document area's top, at 690, 930).
 line_painted() { [ "$(region_dark_count "$F1" 690 $((930 + $1 - 150)) 10335 180)" -gt 20 ]; }

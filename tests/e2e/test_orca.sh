@@ -37,9 +37,9 @@ utterances() {
 # What was said since the last mark.
 mark() { MARK=$(stat -c %s "$LOG"); DEADLINE=""; }
 said() { tail -c +$((MARK + 1)) "$LOG" | utterances; }
-logged() { tail -c +$((MARK + 1)) "$LOG" | grep -qF -- "$1"; }
-heard() { said | grep -qF -- "$1"; }
-heard_re() { said | grep -qE -- "$1"; }
+logged() { tail -c +$((MARK + 1)) "$LOG" | grep -F -- "$1" >/dev/null; }
+heard() { said | grep -F -- "$1" >/dev/null; }
+heard_re() { said | grep -E -- "$1" >/dev/null; }
 # An utterance matching the extended regex, said after one containing ANCHOR.
 heard_after() {
   said | awk -v anchor="$1" -v re="$2" 'index($0, anchor) { seen = 1; next } seen && $0 ~ re { found = 1 } END { exit !found }'
@@ -98,7 +98,7 @@ trap finish EXIT
 # lacks it, else Orca's role names stay English (its own messages follow
 # LANGUAGE in any locale).
 unset LC_ALL LC_MESSAGES LC_NUMERIC
-if ! locale -a 2>/dev/null | grep -qix 'it_IT.utf-\?8'; then
+if ! locale -a 2>/dev/null | grep -ix 'it_IT.utf-\?8' >/dev/null; then
   mkdir -p "$TMPDIR/locale"
   if localedef -i it_IT -f UTF-8 "$TMPDIR/locale/it_IT.UTF-8" >/dev/null 2>&1; then
     export LOCPATH="$TMPDIR/locale"

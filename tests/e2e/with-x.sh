@@ -35,7 +35,7 @@ xprop -root -f _CILINDRO_E2E 8s -set _CILINDRO_E2E "$token"
 openbox >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 500); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null && break
   sleep 0.02
 done
 export XDG_RUNTIME_DIR="$TMPDIR"
@@ -45,5 +45,5 @@ if ! bash "$script"; then
   cat "$TMPDIR/cilindro-e2e.log" >&2 2>/dev/null || true
   exit 1
 fi
-xprop -root _CILINDRO_E2E | grep -q "\"$token\"" ||
+xprop -root _CILINDRO_E2E | grep "\"$token\"" >/dev/null ||
   { echo "FAIL: the X server $DISPLAY is not the one this run started" >&2; exit 1; }
