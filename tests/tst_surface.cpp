@@ -397,7 +397,7 @@ void TestSurface::changedPixelsRectangles()
     QFETCH(qreal, dpr);
     const QSize device(1920, 1080), logical((QSizeF(device) / dpr).toSize());
     forms::ChangedPixels c;
-    c.setRows(device.height());
+    c.setSize(device.width(), device.height());
     std::set<std::pair<int, int>> noted, shown;
     auto note = [&](int x, int y, bool changed) {
         c.note(x, y, changed);

@@ -2,80 +2,73 @@
 #include "ChangedPixels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace forms {
 
-void ChangedPixels::setRows(int rows)
+void ChangedPixels::setSize(int width, int height)
 {
-    const std::size_t n = std::size_t(std::max(0, rows));
-    if (n < rows_.size()) {
-        sortPoints();
-        dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(),
-                                    [n](int y) { return std::size_t(y) >= n; }),
-                     dirty_.end());
-        for (std::size_t y = n; y < rows_.size(); ++y)
-            rows_[y].clear();
-    }
-    rows_.resize(n);
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    wordsPerRow_ = (std::size_t(width_) + 63) / 64;
+    words_.assign(wordsPerRow_ * std::size_t(height_), 0);
+    dirty_.assign(std::size_t(height_), 0);
 }
 
 void ChangedPixels::markRun(int y, int x0, int x1)
 {
-    if (x0 > x1)
+    x0 = std::max(0, x0);
+    x1 = std::min(width_ - 1, x1);
+    if (x0 > x1 || y < 0 || y >= height_)
         return;
-    std::vector<Run>& runs = rows_[std::size_t(y)];
-    if (runs.empty())
-        dirty_.push_back(y);
-    else if (runs.back().x1 + 1 >= x0 && x1 + 1 >= runs.back().x0) {
-        runs.back().x0 = std::min(runs.back().x0, x0);
-        runs.back().x1 = std::max(runs.back().x1, x1);
-        return;
+    std::uint64_t* row = &words_[std::size_t(y) * wordsPerRow_];
+    for (int w = x0 >> 6; w <= x1 >> 6; ++w) {
+        const int lo = std::max(x0, w * 64) - w * 64, hi = std::min(x1, w * 64 + 63) - w * 64;
+        const std::uint64_t upper =
+            hi == 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (hi + 1)) - 1;
+        row[w] |= upper & ~((std::uint64_t(1) << lo) - 1);
     }
-    runs.push_back({x0, x1});
+    dirty_[std::size_t(y)] = 1;
 }
 
 void ChangedPixels::clear()
 {
-    for (int y : dirty_)
-        rows_[std::size_t(y)].clear();
-    dirty_.clear();
-    count_ = 0;
+    std::fill(words_.begin(), words_.end(), 0);
+    std::fill(dirty_.begin(), dirty_.end(), 0);
 }
 
-void ChangedPixels::sortPoints()
+void ChangedPixels::takeRow(int y, std::vector<Run>& runs)
 {
-    // By row first, counting: a figure notes thousands of pixels in no order.
-    const std::size_t rows = rows_.size();
-    rowStarts_.assign(rows + 1, 0);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count_; ++i)
-        if (points_[i].changed && std::size_t(points_[i].y) < rows) {
-            ++rowStarts_[std::size_t(points_[i].y) + 1];
-            points_[kept++] = points_[i];
-        }
-    for (std::size_t y = 0; y < rows; ++y)
-        rowStarts_[y + 1] += rowStarts_[y];
-    xs_.resize(kept);
-    std::vector<int> next(rowStarts_.begin(), rowStarts_.end() - 1);
-    for (std::size_t i = 0; i < kept; ++i)
-        xs_[std::size_t(next[std::size_t(points_[i].y)]++)] = points_[i].x;
-    for (std::size_t y = 0; y < rows; ++y) {
-        const auto from = xs_.begin() + rowStarts_[y], to = xs_.begin() + rowStarts_[y + 1];
-        if (from == to)
-            continue;
-        std::sort(from, to);
-        int x0 = *from, x1 = *from;
-        for (auto x = from + 1; x != to; ++x) {
-            if (*x > x1 + 1) {
-                markRun(int(y), x0, x1);
-                x0 = *x;
+    std::uint64_t* row = &words_[std::size_t(y) * wordsPerRow_];
+    int start = -1;
+    for (std::size_t w = 0; w < wordsPerRow_; ++w) {
+        std::uint64_t bits = row[w];
+        row[w] = 0;
+        const int base = int(w * 64);
+        // Runs of ones, then of zeros, in turn through the word.
+        int at = 0;
+        while (at < 64) {
+            if (start < 0) {
+                const std::uint64_t rest = bits >> at;
+                if (rest == 0)
+                    break;
+                at += std::countr_zero(rest);
+                start = base + at;
+            } else {
+                const std::uint64_t rest = ~bits >> at;
+                const int ones = rest == 0 ? 64 - at : std::countr_zero(rest);
+                at += ones;
+                if (at < 64) {
+                    runs.push_back({start, base + at - 1});
+                    start = -1;
+                }
             }
-            x1 = std::max(x1, *x);
         }
-        markRun(int(y), x0, x1);
     }
-    count_ = 0;
+    if (start >= 0)
+        runs.push_back({start, width_ - 1});
+    dirty_[std::size_t(y)] = 0;
 }
 
 namespace {
@@ -87,59 +80,18 @@ struct Growing {
     long area() const { return long(x1 - x0 + 1) * (y1 - y0 + 1); }
 };
 
-} // namespace
-
-std::vector<QRect> ChangedPixels::take(qreal dpr, QSize logicalSize)
-{
-    sortPoints();
-    std::sort(dirty_.begin(), dirty_.end());
-    // The runs of each logical row, in order of rows: at a ratio of 1 the
-    // device rows themselves.
-    std::vector<std::pair<int, std::vector<Run>*>> rows;
-    const bool same = dpr == 1.0;
-    if (same) {
-        for (int y : dirty_)
-            if (y < logicalSize.height())
-                rows.emplace_back(y, &rows_[std::size_t(y)]);
-    } else {
-        scaled_.resize(std::size_t(std::max(0, logicalSize.height())));
-        for (int y : dirty_) {
-            const int ly0 = std::max(0, int(std::floor(y / dpr)));
-            const int ly1 = std::min(logicalSize.height() - 1, int(std::ceil((y + 1) / dpr)) - 1);
-            for (int ly = ly0; ly <= ly1; ++ly) {
-                std::vector<Run>& row = scaled_[std::size_t(ly)];
-                if (row.empty())
-                    rows.emplace_back(ly, &row);
-                for (const Run& r : rows_[std::size_t(y)])
-                    row.push_back(
-                        {int(std::floor(r.x0 / dpr)), int(std::ceil((r.x1 + 1) / dpr)) - 1});
-            }
-        }
-        std::sort(rows.begin(), rows.end());
-    }
-
-    // Rectangles grow down the rows: a run joins one that ends in its row or
-    // the row above while the rectangle holds no more than kRectangleCost
-    // pixels that did not change. Each rectangle costs Qt about that much
-    // to repaint, whatever its size, so fewer larger ones are quicker.
-    std::vector<Growing> open, still, done;
-    const int right = logicalSize.width() - 1;
-    for (auto& [y, runs] : rows) {
-        std::sort(runs->begin(), runs->end(),
-                  [](const Run& a, const Run& b) { return a.x0 < b.x0; });
-        still.clear();
-        for (std::size_t i = 0; i < runs->size();) {
-            // An exact run: the marks that touch or overlap, joined.
-            int x0 = (*runs)[i].x0, x1 = (*runs)[i].x1;
-            for (++i; i < runs->size() && (*runs)[i].x0 <= x1 + 1; ++i)
-                x1 = std::max(x1, (*runs)[i].x1);
-            x0 = std::max(0, x0);
-            x1 = std::min(right, x1);
-            if (x0 > x1)
-                continue;
+// Rectangles grow down the rows: a run joins one that ends in its row or the
+// row above while the rectangle holds no more than the cost of a rectangle
+// in pixels that did not change.
+class Grower {
+public:
+    void row(int y, const std::vector<std::pair<int, int>>& runs)
+    {
+        still_.clear();
+        for (const auto& [x0, x1] : runs) {
             Growing* best = nullptr;
-            long bestWaste = kRectangleCost + 1;
-            for (Growing& g : open) {
+            long bestWaste = ChangedPixels::kRectangleCost + 1;
+            for (Growing& g : open_) {
                 if (g.y1 < y - 1)
                     continue;
                 const Growing u{std::min(g.x0, x0), std::max(g.x1, x1), g.y0, y,
@@ -154,23 +106,80 @@ std::vector<QRect> ChangedPixels::take(qreal dpr, QSize logicalSize)
                 *best = {std::min(best->x0, x0), std::max(best->x1, x1), best->y0, y,
                          best->changed + (x1 - x0 + 1)};
             else
-                open.push_back({x0, x1, y, y, long(x1 - x0 + 1)});
+                open_.push_back({x0, x1, y, y, long(x1 - x0 + 1)});
         }
-        runs->clear();
         // Those that did not reach this row are done.
-        for (const Growing& g : open)
-            (g.y1 == y ? still : done).push_back(g);
-        std::swap(open, still);
+        for (const Growing& g : open_)
+            (g.y1 == y ? still_ : done_).push_back(g);
+        std::swap(open_, still_);
     }
-    for (int y : dirty_)
-        rows_[std::size_t(y)].clear();
-    dirty_.clear();
-    done.insert(done.end(), open.begin(), open.end());
-    std::vector<QRect> rects;
-    rects.reserve(done.size());
-    for (const Growing& g : done)
-        rects.emplace_back(QPoint(g.x0, g.y0), QPoint(g.x1, g.y1));
-    return rects;
+    std::vector<QRect> rectangles()
+    {
+        done_.insert(done_.end(), open_.begin(), open_.end());
+        std::vector<QRect> rects;
+        rects.reserve(done_.size());
+        for (const Growing& g : done_)
+            rects.emplace_back(QPoint(g.x0, g.y0), QPoint(g.x1, g.y1));
+        return rects;
+    }
+
+private:
+    std::vector<Growing> open_, still_, done_;
+};
+
+} // namespace
+
+std::vector<QRect> ChangedPixels::take(qreal dpr, QSize logicalSize)
+{
+    Grower grower;
+    std::vector<Run> device;
+    std::vector<std::pair<int, int>> logical;
+    const int right = logicalSize.width() - 1, bottom = logicalSize.height() - 1;
+    // The logical row being gathered, from the device rows that reach it.
+    int current = -1;
+    std::vector<std::pair<int, int>> joined;
+    auto flush = [&] {
+        if (current < 0 || logical.empty())
+            return;
+        if (dpr == 1.0) { // one device row: its runs are sorted and apart
+            grower.row(current, logical);
+            logical.clear();
+            return;
+        }
+        // Sorted and joined where they touch: the exact runs of the row.
+        std::sort(logical.begin(), logical.end());
+        joined.clear();
+        for (const auto& [a, b] : logical) {
+            if (!joined.empty() && a <= joined.back().second + 1)
+                joined.back().second = std::max(joined.back().second, b);
+            else
+                joined.emplace_back(a, b);
+        }
+        grower.row(current, joined);
+        logical.clear();
+    };
+    for (int y = 0; y < height_; ++y) {
+        if (!dirty_[std::size_t(y)])
+            continue;
+        device.clear();
+        takeRow(y, device);
+        const int ly0 = dpr == 1.0 ? y : int(std::floor(y / dpr));
+        const int ly1 = dpr == 1.0 ? y : int(std::ceil((y + 1) / dpr)) - 1;
+        for (int ly = ly0; ly <= std::min(ly1, bottom); ++ly) {
+            if (ly != current) {
+                flush();
+                current = ly;
+            }
+            for (const Run& r : device) {
+                const int x0 = dpr == 1.0 ? r.x0 : int(std::floor(r.x0 / dpr));
+                const int x1 = dpr == 1.0 ? r.x1 : int(std::ceil((r.x1 + 1) / dpr)) - 1;
+                if (x0 <= right)
+                    logical.emplace_back(std::max(0, x0), std::min(right, x1));
+            }
+        }
+    }
+    flush();
+    return grower.rectangles();
 }
 
 } // namespace forms

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QRegion>
+#include <QRect>
 #include <QSize>
-#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace forms {
 
-// Which device pixels of an image changed value since the region was last
-// taken, row by row, as runs. The region it gives covers every one of them;
-// each of its rectangles holds at most kRectangleCost pixels that did not
-// change. So a window repaints what a drawing changed: a line drawn again
-// over itself, or a figure over the same frame, costs only its new pixels.
-// It knows nothing of what the pixels hold; the one who writes them says
-// which changed.
+// Which device pixels of an image changed value since the rectangles were
+// last taken: a bit for each pixel. The rectangles it gives cover every one
+// of them; each holds at most kRectangleCost pixels that did not change. So
+// a window repaints what a drawing changed: a line drawn again over itself,
+// or a figure over the same frame, costs only its new pixels. It knows
+// nothing of what the pixels hold; the one who writes them says which
+// changed.
 class ChangedPixels {
 public:
     // What one more rectangle costs to repaint, in pixels. In Qt 6.4 on
@@ -24,18 +24,16 @@ public:
     // pixels, as quick as its bounding boxes, for a fraction of the pixels.
     static constexpr long kRectangleCost = 65536;
 
-    // Rows for an image of this many device rows; what was marked in rows
-    // that remain stays marked.
-    void setRows(int rows);
-    // Pixel (x, y) was written, and whether that changed it. Every write
-    // is kept and sorted out later: `changed` comes from the old value, just
-    // read from memory, and nothing here may wait for it, neither a branch
-    // nor the place of the next note.
+    // For an image of this many device pixels; nothing is marked.
+    void setSize(int width, int height);
+    // Pixel (x, y) was written, and whether that changed it: no branch on
+    // `changed`, which comes from the old value just read from memory, so
+    // the drawing need not wait for it.
     void note(int x, int y, bool changed)
     {
-        if (count_ == points_.size()) [[unlikely]]
-            points_.resize(std::max<std::size_t>(1024, points_.size() * 2));
-        points_[count_++] = {x, y, changed};
+        words_[std::size_t(y) * wordsPerRow_ + std::size_t(x >> 6)] |= std::uint64_t(changed)
+                                                                       << (x & 63);
+        dirty_[std::size_t(y)] |= changed;
     }
     // Pixels x0 ... x1 of row y.
     void markRun(int y, int x0, int x1);
@@ -49,19 +47,13 @@ private:
     struct Run {
         int x0, x1;
     };
-    struct Point {
-        int x, y;
-        bool changed;
-    };
-    // The noted pixels, sorted into the rows' runs.
-    void sortPoints();
-    std::vector<std::vector<Run>> rows_;
-    std::vector<int> dirty_; // rows with a mark, in the order first marked
-    std::vector<Point> points_;
-    std::size_t count_ = 0;
-    std::vector<std::vector<Run>> scaled_; // logical rows, at other ratios
-    std::vector<int> rowStarts_;
-    std::vector<int> xs_;
+    // The runs of marked pixels in device row y, which is cleared.
+    void takeRow(int y, std::vector<Run>& runs);
+
+    int width_ = 0, height_ = 0;
+    std::size_t wordsPerRow_ = 0;
+    std::vector<std::uint64_t> words_;
+    std::vector<unsigned char> dirty_;
 };
 
 } // namespace forms

@@ -91,8 +91,7 @@ void Surface::allocate()
 {
     image_ = makeImage(deviceSize(size(), dpr_), dpr_, background_);
     bits_ = nullptr;
-    changes_.clear();
-    changes_.setRows(image_.height());
+    changes_.setSize(image_.width(), image_.height());
 }
 
 QRegion Surface::takeDrawn()
@@ -123,8 +122,10 @@ void Surface::resize(QSize logicalSize, bool keep)
     }
     // The window is painted whole at its new size: what changed before
     // needs no repaint of its own, and a lost drawing none either.
-    changes_.clear();
-    changes_.setRows(image_.isNull() ? 0 : image_.height());
+    if (image_.isNull())
+        changes_.setSize(0, 0);
+    else
+        changes_.setSize(image_.width(), image_.height());
     bits_ = nullptr;
     setLogicalSize(logicalSize);
 }
