@@ -122,10 +122,7 @@ void Surface::resize(QSize logicalSize, bool keep)
     }
     // The window is painted whole at its new size: what changed before
     // needs no repaint of its own, and a lost drawing none either.
-    if (image_.isNull())
-        changes_.setSize(0, 0);
-    else
-        changes_.setSize(image_.width(), image_.height());
+    changes_.setSize(image_.width(), image_.height());
     bits_ = nullptr;
     setLogicalSize(logicalSize);
 }
@@ -212,18 +209,21 @@ void Surface::line(float x1, float y1, float x2, float y2)
                                QPoint(snappedPixel(std::max(ax, bx), w) + hi,
                                       snappedPixel(std::max(ay, by), w) + hi)) &
                          QRect(0, 0, width_, height_);
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        fillRow(y, pixels.left(), pixels.right(), 0xff000000u | ForeColor());
+}
+
+void Surface::fillRow(int y, int x0, int x1, QRgb pixel)
+{
     // Long runs of one value: what changes is noted as runs.
-    const QRgb pixel = 0xff000000u | ForeColor();
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        QRgb* r = row(y);
-        for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            if (r[x] == pixel)
-                continue;
-            const int from = x;
-            while (x <= pixels.right() && r[x] != pixel)
-                r[x++] = pixel;
-            changes_.markRun(y, from, x - 1);
-        }
+    QRgb* r = row(y);
+    for (int x = x0; x <= x1; ++x) {
+        if (r[x] == pixel)
+            continue;
+        const int from = x;
+        while (x <= x1 && r[x] != pixel)
+            r[x++] = pixel;
+        changes_.markRun(y, from, x - 1);
     }
 }
 
@@ -282,19 +282,8 @@ void Surface::clear()
     if (image_.isNull())
         return;
     own();
-    // What was not background changes.
-    const QRgb back = 0xff000000u | background_;
-    for (int y = 0; y < height_; ++y) {
-        QRgb* r = row(y);
-        for (int x = 0; x < width_; ++x) {
-            if (r[x] == back)
-                continue;
-            const int from = x;
-            while (x < width_ && r[x] != back)
-                r[x++] = back;
-            changes_.markRun(y, from, x - 1);
-        }
-    }
+    for (int y = 0; y < height_; ++y)
+        fillRow(y, 0, width_ - 1, 0xff000000u | background_);
 }
 
 } // namespace forms

@@ -47,7 +47,7 @@ public:
     }
 
     // Where pixels changed value since the last call, in logical pixels:
-    // all of them, and at most twice as many.
+    // all of them, in rectangles as ChangedPixels joins them.
     QRegion takeDrawn();
 
 protected:
@@ -91,6 +91,8 @@ private:
         p = pixel;
         changes_.note(x, y, changed);
     }
+    // Fills device pixels x0 ... x1 of row y, noting the runs that change.
+    void fillRow(int y, int x0, int x1, QRgb pixel);
     void slantedLine(double ax, double ay, double bx, double by, int w);
 
     QImage image_;
