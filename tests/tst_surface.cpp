@@ -391,7 +391,7 @@ void TestSurface::changedPixelsRectangles_data()
 }
 
 // The rectangles hold every noted pixel, and each of them at most
-// kRectangleCost pixels that were not noted.
+// kRectangleCost pixels of blocks where none was noted.
 void TestSurface::changedPixelsRectangles()
 {
     QFETCH(qreal, dpr);
@@ -412,11 +412,20 @@ void TestSurface::changedPixelsRectangles()
     c.markRun(100, 10, 1900);
     for (int x = 10; x <= 1900; ++x)
         noted.emplace(x, 100);
+    // What must be repainted: the logical pixels of every block that holds
+    // a noted pixel.
+    constexpr int b = forms::ChangedPixels::kBlock;
+    std::set<std::pair<int, int>> blocks;
     for (const auto& [x, y] : noted)
-        for (int ly = int(std::floor(y / dpr)); ly <= int(std::ceil((y + 1) / dpr)) - 1; ++ly)
-            for (int lx = int(std::floor(x / dpr)); lx <= int(std::ceil((x + 1) / dpr)) - 1; ++lx)
+        blocks.emplace(x / b, y / b);
+    for (const auto& [bx, by] : blocks) {
+        const int x0 = bx * b, y0 = by * b;
+        const int x1 = std::min(device.width(), x0 + b), y1 = std::min(device.height(), y0 + b);
+        for (int ly = int(std::floor(y0 / dpr)); ly <= int(std::ceil(y1 / dpr)) - 1; ++ly)
+            for (int lx = int(std::floor(x0 / dpr)); lx <= int(std::ceil(x1 / dpr)) - 1; ++lx)
                 if (lx < logical.width() && ly < logical.height())
                     shown.emplace(lx, ly);
+    }
     const std::vector<QRect> rects = c.take(dpr, logical);
     QRegion region;
     long area = 0;

@@ -37,10 +37,13 @@ const Calibration::Circle& Calibration::circle()
 void Calibration::TRACCIA(forms::Canvas& surface)
 {
     const Circle& c = circle();
-    for (std::size_t k = 0; k < c.XR.size(); ++k) {
-        XR = c.XR[k];
-        YR = c.YR[k];
-        surface.setDrawWidth(1);
-        surface.PSet(float(CX + XR), float(CY + YR), forms::QBColor(kColour));
+    points_.resize(c.XR.size());
+    for (std::size_t k = 0; k < c.XR.size(); ++k)
+        points_[k] = {float(CX + c.XR[k]), float(CY + c.YR[k])};
+    if (!points_.empty()) {
+        XR = c.XR.back();
+        YR = c.YR.back();
     }
+    surface.setDrawWidth(1);
+    surface.PSet(points_, forms::QBColor(kColour));
 }

@@ -32,4 +32,5 @@ private:
     };
     const Circle& circle();
     Circle circle_;
+    std::vector<forms::Canvas::Point> points_; // kept: a step allocates nothing
 };

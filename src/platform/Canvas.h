@@ -3,6 +3,7 @@
 
 #include <QRgb>
 #include <QSize>
+#include <span>
 
 namespace forms {
 
@@ -34,6 +35,12 @@ public:
 
     void PSet(float x, float y) { dot(x, y, ForeColor()); }
     void PSet(float x, float y, QRgb colour) { dot(x, y, colour); }
+    // Many dots of one colour at the pen width in force, in this order: a
+    // figure's dots without a call each.
+    struct Point {
+        float x, y;
+    };
+    void PSet(std::span<const Point> points, QRgb colour) { dots(points, colour); }
     void Line(float x1, float y1, float x2, float y2) { line(x1, y1, x2, y2); }
     void Cls() { clear(); }
 
@@ -43,6 +50,9 @@ public:
     double pixelY(float y) const { return double(y) * pixelsPerUnitY_; }
 
 protected:
+    // What pixelX and pixelY multiply by.
+    double pixelsPerUnitX() const { return pixelsPerUnitX_; }
+    double pixelsPerUnitY() const { return pixelsPerUnitY_; }
     void setLogicalSize(QSize size)
     {
         size_ = size;
@@ -50,6 +60,11 @@ protected:
     }
 
     virtual void dot(float x, float y, QRgb colour) = 0;
+    virtual void dots(std::span<const Point> points, QRgb colour)
+    {
+        for (const Point& p : points)
+            dot(p.x, p.y, colour);
+    }
     virtual void line(float x1, float y1, float x2, float y2) = 0;
     virtual void clear() = 0;
 

@@ -3,20 +3,24 @@
 
 #include <QRect>
 #include <QSize>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace forms {
 
-// Which device pixels of an image changed value since the rectangles were
-// last taken: a bit for each pixel. The rectangles it gives cover every one
-// of them; each holds at most kRectangleCost pixels that did not change. So
-// a window repaints what a drawing changed: a line drawn again over itself,
-// or a figure over the same frame, costs only its new pixels. It knows
-// nothing of what the pixels hold; the one who writes them says which
-// changed.
+// Which parts of an image changed value since the rectangles were last
+// taken, in blocks of kBlock x kBlock device pixels. The rectangles it gives
+// cover every changed block; each holds at most kRectangleCost pixels of
+// blocks where nothing changed. So a window repaints what a drawing changed:
+// a line drawn again over itself, or a figure over the same frame, costs
+// only its new pixels. It knows nothing of what the pixels hold; the one who
+// writes them says which changed.
 class ChangedPixels {
 public:
+    // Small beside a rectangle's cost, large enough that a figure's scattered
+    // dots fall into a few thousand blocks, read back in microseconds.
+    static constexpr int kBlock = 8;
     // What one more rectangle costs to repaint, in pixels. In Qt 6.4 on
     // X11 each rectangle costs about as much as tens of thousands of pixels:
     // a figure's changed pixels as 7,000 rectangles took 170 ms to reach the
@@ -24,17 +28,24 @@ public:
     // pixels, as quick as its bounding boxes, for a fraction of the pixels.
     static constexpr long kRectangleCost = 65536;
 
+    // Where a drawing loop notes its pixels: plain memory, so that notes
+    // can be kept in registers through a loop of stores.
+    struct Notes {
+        std::uint8_t* blocks;
+        std::size_t blocksPerRow;
+        // Pixel (x, y) was written, and whether that changed it: no branch
+        // on `changed`, which comes from the old value just read, so the
+        // drawing need not wait for it.
+        void note(int x, int y, bool changed) const
+        {
+            blocks[std::size_t(y) / kBlock * blocksPerRow + std::size_t(x) / kBlock] |= changed;
+        }
+    };
+
     // For an image of this many device pixels; nothing is marked.
     void setSize(int width, int height);
-    // Pixel (x, y) was written, and whether that changed it: no branch on
-    // `changed`, which comes from the old value just read from memory, so
-    // the drawing need not wait for it.
-    void note(int x, int y, bool changed)
-    {
-        words_[std::size_t(y) * wordsPerRow_ + std::size_t(x >> 6)] |= std::uint64_t(changed)
-                                                                       << (x & 63);
-        dirty_[std::size_t(y)] |= changed;
-    }
+    Notes notes() { return {blocks_.data(), blocksPerRow_}; }
+    void note(int x, int y, bool changed) { notes().note(x, y, changed); }
     // Pixels x0 ... x1 of row y.
     void markRun(int y, int x0, int x1);
     void clear();
@@ -44,16 +55,9 @@ public:
     std::vector<QRect> take(qreal devicePixelRatio, QSize logicalSize);
 
 private:
-    struct Run {
-        int x0, x1;
-    };
-    // The runs of marked pixels in device row y, which is cleared.
-    void takeRow(int y, std::vector<Run>& runs);
-
     int width_ = 0, height_ = 0;
-    std::size_t wordsPerRow_ = 0;
-    std::vector<std::uint64_t> words_;
-    std::vector<unsigned char> dirty_;
+    std::size_t blocksPerRow_ = 0, blockRows_ = 0;
+    std::vector<std::uint8_t> blocks_;
 };
 
 } // namespace forms

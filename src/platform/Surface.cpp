@@ -164,27 +164,53 @@ const Surface::Disc& Surface::makeDisc(int width)
 
 void Surface::dot(float x, float y, QRgb colour)
 {
+    const Point p{x, y};
+    dots(std::span(&p, 1), colour);
+}
+
+void Surface::dots(std::span<const Point> points, QRgb colour)
+{
+    if (points.empty())
+        return;
     own();
     const int w = deviceWidth();
-    const double dx = pixelX(x) * dpr_, dy = pixelY(y) * dpr_;
+    const double kx = pixelsPerUnitX(), ky = pixelsPerUnitY(), dpr = dpr_;
     const int width = width_, height = height_;
-    // Also refuses NaN, so no cast below meets a value it cannot hold.
-    if (!(dx > -w && dx < width + w && dy > -w && dy < height + w))
-        return;
-    const int bx = snappedPixel(dx, w), by = snappedPixel(dy, w);
     const QRgb pixel = 0xff000000u | colour;
+    const Pixels out = pixels();
     if (w == 1) {
-        if (bx >= 0 && bx < width && by >= 0 && by < height)
-            put(bx, by, pixel);
+        const double right = width, bottom = height;
+        auto draw = [&]<bool scaled>() {
+            for (const Point& p : points) {
+                double dx = double(p.x) * kx, dy = double(p.y) * ky;
+                if constexpr (scaled) {
+                    dx *= dpr;
+                    dy *= dpr;
+                }
+                // The pixel that holds the point; also refuses NaN.
+                if (dx >= 0 && dx < right && dy >= 0 && dy < bottom)
+                    out.put(int(dx), int(dy), pixel);
+            }
+        };
+        // At ratio 1 the product would be the same value.
+        dpr == 1.0 ? draw.operator()<false>() : draw.operator()<true>();
         return;
     }
-    for (const Disc::Span& span : disc(w).spans) {
-        const int py = by + span.dy;
-        if (py < 0 || py >= height)
+    const Disc& d = disc(w);
+    for (const Point& p : points) {
+        const double dx = double(p.x) * kx * dpr, dy = double(p.y) * ky * dpr;
+        // Also refuses NaN, so no cast below meets a value it cannot hold.
+        if (!(dx > -w && dx < width + w && dy > -w && dy < height + w))
             continue;
-        for (int px = std::max(0, bx + span.x0), end = std::min(width - 1, bx + span.x1); px <= end;
-             ++px)
-            put(px, py, pixel);
+        const int bx = snappedPixel(dx, w), by = snappedPixel(dy, w);
+        for (const Disc::Span& span : d.spans) {
+            const int py = by + span.dy;
+            if (py < 0 || py >= height)
+                continue;
+            for (int px = std::max(0, bx + span.x0), end = std::min(width - 1, bx + span.x1);
+                 px <= end; ++px)
+                out.put(px, py, pixel);
+        }
     }
 }
 
@@ -236,18 +262,18 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
     const double reach = w / 2.0 + 2.0;
     const int top = std::max(0, floorToInt(std::min(ay, by) - reach)),
               bottom = std::min(height_ - 1, floorToInt(std::max(ay, by) + reach));
-    struct Band {
-        int y, x0, x1;
-    };
-    std::vector<Band> bands;
-    std::vector<QRgb> before;
+    const double slope = (bx - ax) / (by - ay); // by != ay: the line slants
+    std::vector<Band>& bands = bands_;
+    std::vector<QRgb>& before = before_;
+    bands.clear();
+    before.clear();
     for (int y = top; y <= bottom; ++y) {
         // The segment's part between heights y - reach and y + 1 + reach.
         const double lo = std::max(std::min(ay, by), y - reach),
                      hi = std::min(std::max(ay, by), y + 1 + reach);
         if (lo > hi)
             continue;
-        auto xAt = [&](double yy) { return ax + (bx - ax) * (yy - ay) / (by - ay); };
+        auto xAt = [&](double yy) { return ax + slope * (yy - ay); };
         const double xa = xAt(lo), xb = xAt(hi);
         const int x0 = std::max(0, floorToInt(std::min(xa, xb) - reach)),
                   x1 = std::min(width_ - 1, floorToInt(std::max(xa, xb) + reach));
@@ -270,10 +296,14 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
     own(); // the painter may have detached the buffer
     const QRgb* was = before.data();
     for (const Band& band : bands) {
-        const QRgb* r = row(band.y);
-        for (int x = band.x0; x <= band.x1; ++x, ++was)
-            if (r[x] != *was)
-                changes_.note(x, band.y, true);
+        const QRgb* r = row(band.y) + band.x0;
+        const int n = band.x1 - band.x0 + 1;
+        // Mostly a line drawn again over itself: whole rows alike.
+        if (std::memcmp(r, was, std::size_t(n) * sizeof(QRgb)) != 0)
+            for (int i = 0; i < n; ++i)
+                if (r[i] != was[i])
+                    changes_.note(band.x0 + i, band.y, true);
+        was += n;
     }
 }
 

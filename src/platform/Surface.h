@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace forms {
@@ -52,6 +53,7 @@ public:
 
 protected:
     void dot(float x, float y, QRgb colour) override;
+    void dots(std::span<const Point> points, QRgb colour) override;
     void line(float x1, float y1, float x2, float y2) override;
     void clear() override;
 
@@ -83,14 +85,22 @@ private:
     }
     void takeBuffer();
     QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_); }
-    // Writes a pixel, and notes it when its value changes.
-    void put(int x, int y, QRgb pixel)
-    {
-        QRgb& p = row(y)[x];
-        const bool changed = p != pixel;
-        p = pixel;
-        changes_.note(x, y, changed);
-    }
+    // Where pixels are written and noted: plain memory, so that a loop of
+    // dots keeps it in registers.
+    struct Pixels {
+        uchar* bits;
+        qsizetype bytesPerLine;
+        ChangedPixels::Notes notes;
+        // Writes a pixel, and notes it when its value changes.
+        void put(int x, int y, QRgb pixel) const
+        {
+            QRgb& p = reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x];
+            const bool changed = p != pixel;
+            p = pixel;
+            notes.note(x, y, changed);
+        }
+    };
+    Pixels pixels() { return {bits_, bytesPerLine_, changes_.notes()}; }
     // Fills device pixels x0 ... x1 of row y, noting the runs that change.
     void fillRow(int y, int x0, int x1, QRgb pixel);
     void slantedLine(double ax, double ay, double bx, double by, int w);
@@ -105,6 +115,13 @@ private:
     qreal dpr_;
     QRgb background_;
     Disc disc_;
+    // What a slanted line may touch, row by row, and those pixels before
+    // the painter: kept, so that lines allocate nothing.
+    struct Band {
+        int y, x0, x1;
+    };
+    std::vector<Band> bands_;
+    std::vector<QRgb> before_;
 };
 
 } // namespace forms

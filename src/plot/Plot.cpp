@@ -63,43 +63,80 @@ const Plot::Angles& Plot::angles()
     return angles_;
 }
 
+void Plot::drawLayer(forms::Canvas& surface, bool rim, QRgb colour,
+                     std::span<const forms::Canvas::Point> dots)
+{
+    if (dots.empty())
+        return;
+    if (rim) {
+        surface.setDrawWidth(4);
+        surface.PSet(dots, forms::Canvas::ForeColor());
+        surface.setDrawWidth(1);
+    } else {
+        surface.PSet(dots, colour);
+    }
+}
+
 void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureReader& figure)
 {
     Miocolor = nextColourIndex(Miocolor);
     const QRgb colour = forms::QBColor(Miocolor);
     const Angles& a = angles();
-    for (int i = 0; i <= 80; ++i) {
-        const double S = a.layerSine[i];
-        const bool rim = i < 1 || i == 80;
-        for (int j = 0; j <= 360; j += 3) {
-            const double c = a.c[j / 3], s = a.s[j / 3], t = a.t[j / 3];
-            const Figure conic = figure ? figure() : Figure::None;
-            Z = PP * S;
-            if (conic == Figure::Ellipse || conic == Figure::None) {
-                X = PQ * c;
-                Y = PM * s;
-            } else if (conic == Figure::Hyperbola) {
-                if (c < 0)
+    const Projection p = projection();
+    const double pq = PQ, pm = PM, pp = PP;
+    // The traced point in locals, so that the loop keeps it in registers;
+    // the members hold the last one at the end, as if traced in them.
+    double x = X, y = Y, z = Z, m = M, n = N;
+    // The choice is read for every angle, and nothing can change it while
+    // the tracer runs (one thread, no events in between): one reading holds
+    // for them all, and each conic has a loop of its own.
+    const Figure choice = figure ? figure() : Figure::None;
+    auto trace = [&]<Figure conic>() {
+        for (int i = 0; i <= 80; ++i) {
+            const double S = a.layerSine[i];
+            forms::Canvas::Point* out = layer_.data();
+            for (int k = 0; k <= 120; ++k) {
+                const double c = a.c[k], s = a.s[k], t = a.t[k];
+                z = pp * S;
+                if constexpr (conic == Figure::Ellipse) {
+                    x = pq * c;
+                    y = pm * s;
+                } else if constexpr (conic == Figure::Hyperbola) {
+                    if (c < 0)
+                        continue;
+                    x = pq / c;
+                    y = pm * t;
+                } else {
+                    if (t <= 0)
+                        continue;
+                    x = (pq * 2) / (t * t);
+                    y = (pq * 2) / t;
+                }
+                p.project(x, y, z, m, n);
+                if (!p.inWindow(m, n))
                     continue;
-                X = PQ / c;
-                Y = PM * t;
-            } else {
-                if (t <= 0)
-                    continue;
-                X = (PQ * 2) / (t * t);
-                Y = (PQ * 2) / t;
+                *out++ = {float(p.CX + m), float(p.CY + n)};
+                if constexpr (conic == Figure::Parabola) {
+                    y = -y;
+                    p.project(x, y, z, m, n);
+                    if (!p.inWindow(m, n))
+                        continue;
+                    *out++ = {float(p.CX + m), float(p.CY + n)};
+                }
             }
-            TRASFORM();
-            if (!inWindow())
-                continue;
-            drawPoint(surface, rim, colour);
-            if (conic == Figure::Parabola) {
-                Y = -Y;
-                TRASFORM();
-                if (!inWindow())
-                    continue;
-                drawPoint(surface, rim, colour);
-            }
+            drawLayer(surface, i < 1 || i == 80, colour,
+                      {layer_.data(), std::size_t(out - layer_.data())});
         }
-    }
+    };
+    if (choice == Figure::Hyperbola)
+        trace.operator()<Figure::Hyperbola>();
+    else if (choice == Figure::Parabola)
+        trace.operator()<Figure::Parabola>();
+    else
+        trace.operator()<Figure::Ellipse>();
+    X = x;
+    Y = y;
+    Z = z;
+    M = m;
+    N = n;
 }

@@ -4,9 +4,11 @@
 #include "Canvas.h"
 #include "Figure.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 // The axonometric frame and the cylinder tracer of the plot window, apart
 // from any window so that they can be driven on any canvas.
@@ -20,7 +22,7 @@ std::int16_t nextColourIndex(std::int16_t index);
 
 class Plot {
 public:
-    // Read at every traced angle, as the tracer reads the option buttons.
+    // The option buttons' choice, read when the tracer starts.
     using FigureReader = std::function<Figure()>;
 
     float P1 = 0;
@@ -34,11 +36,7 @@ public:
     void activate(forms::Canvas& surface, double Incr, const PlotParameters& parameters,
                   std::int16_t& Miocolor, const FigureReader& figure);
 
-    void TRASFORM()
-    {
-        M = -X * CA + Y * CB;
-        N = (X * SA + Y * SB) - Z;
-    }
+    void TRASFORM() { projection().project(X, Y, Z, M, N); }
     void CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureReader& figure);
 
 private:
@@ -51,20 +49,26 @@ private:
         double c[121], s[121], t[121];
     };
     const Angles& angles();
-    // Written so that a NaN fails too.
-    bool inWindow() const { return std::abs(M) <= CX && std::abs(N) <= CY; }
-    // Rims thick in the foreground colour, the rest in the figure's colour.
-    void drawPoint(forms::Canvas& surface, bool rim, QRgb colour) const
-    {
-        const float x = float(CX + M), y = float(CY + N);
-        if (rim) {
-            surface.setDrawWidth(4);
-            surface.PSet(x, y);
-            surface.setDrawWidth(1);
-        } else {
-            surface.PSet(x, y, colour);
+    // What TRASFORM and the window test read, as values: the tracer's loop
+    // keeps them in registers.
+    struct Projection {
+        double CA, SA, CB, SB;
+        float CX, CY;
+        void project(double x, double y, double z, double& m, double& n) const
+        {
+            m = -x * CA + y * CB;
+            n = (x * SA + y * SB) - z;
         }
-    }
+        // Written so that a NaN fails too.
+        bool inWindow(double m, double n) const { return std::abs(m) <= CX && std::abs(n) <= CY; }
+    };
+    Projection projection() const { return {CA, SA, CB, SB, CX, CY}; }
+    // One layer's dots, drawn together once it is traced: rims thick in the
+    // foreground colour, the rest in the figure's colour.
+    static void drawLayer(forms::Canvas& surface, bool rim, QRgb colour,
+                          std::span<const forms::Canvas::Point> dots);
 
     Angles angles_;
+    // Two for each angle: a parabola's point and its mirror.
+    std::array<forms::Canvas::Point, 2 * 121> layer_;
 };
