@@ -40,6 +40,7 @@ private slots:
     void drawnRegionIsWhatChanged();
     void changedPixelsRectangles_data();
     void changedPixelsRectangles();
+    void streamNotesEveryBlock();
     void lineDrawnAgain_data();
     void lineDrawnAgain();
 };
@@ -295,9 +296,10 @@ void TestSurface::drawnRegionIsWhatChanged_data()
     QTest::addColumn<QString>("drawing");
     QTest::addColumn<qreal>("dpr");
     for (qreal dpr : {1.0, 2.0})
-        for (const char* drawing : {"a figure over the same frame", "a line over itself",
-                                    "a step over the axes", "a slanted line over itself", "cleared",
-                                    "a figure over a figure", "new slanted lines"})
+        for (const char* drawing :
+             {"a figure over the same frame", "a line over itself", "a step over the axes",
+              "a slanted line over itself", "cleared", "a figure over a figure",
+              "a figure's dots at once", "new slanted lines"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2x").arg(drawing).arg(dpr)))
                 << QString::fromLatin1(drawing) << dpr;
 }
@@ -355,6 +357,19 @@ void TestSurface::drawnRegionIsWhatChanged()
         slanted(s);
     } else if (drawing == u"cleared") {
         s.Cls();
+    } else if (drawing == u"a figure's dots at once") {
+        // As the tracer hands them over: a layer's dots in one call, so
+        // that neighbours share blocks.
+        std::vector<Canvas::Point> thin, thick;
+        for (int a = 0; a < 3600; a += 7) {
+            const double t = a * M_PI / 1800;
+            (a % 10 == 0 ? thick : thin)
+                .push_back({float(200 + 120 * std::cos(t)), float(150 + 70 * std::sin(t))});
+        }
+        s.setDrawWidth(1);
+        s.PSet(thin, forms::QBColor(4));
+        s.setDrawWidth(4);
+        s.PSet(thick, forms::QBColor(4));
     } else if (drawing == u"new slanted lines") {
         for (int w : {1, 3, 6}) {
             s.setDrawWidth(w);
@@ -450,6 +465,28 @@ void TestSurface::changedPixelsRectangles()
     QVERIFY(area < long(logical.width()) * logical.height() / 2);
     QVERIFY(rects.size() < 200);
     QVERIFY(c.take(dpr, logical).empty()); // taken
+}
+
+// A stream writes a block's flag as it leaves the block, and the last one
+// when it ends; a block of pixels that did not change stays out.
+void TestSurface::streamNotesEveryBlock()
+{
+    forms::ChangedPixels c;
+    c.setSize(1920, 1080);
+    const QPoint changed[] = {{3, 3}, {4, 3}, {1000, 500}, {1910, 1070}};
+    {
+        forms::ChangedPixels::Stream stream(c.notes());
+        stream.note(600, 900, false);
+        for (const QPoint& p : changed)
+            stream.note(p.x(), p.y(), true);
+        stream.note(1911, 1071, false); // the last block again
+    }
+    QRegion region;
+    for (const QRect& r : c.take(1.0, {1920, 1080}))
+        region += r;
+    for (const QPoint& p : changed)
+        QVERIFY2(region.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+    QVERIFY(!region.contains(QPoint(600, 900)));
 }
 
 void TestSurface::lineDrawnAgain_data()

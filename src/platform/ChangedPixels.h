@@ -36,10 +36,42 @@ public:
         // Pixel (x, y) was written, and whether that changed it: no branch
         // on `changed`, which comes from the old value just read, so the
         // drawing need not wait for it.
-        void note(int x, int y, bool changed) const
+        void note(int x, int y, bool changed) const { blocks[index(x, y)] |= changed; }
+        std::size_t index(int x, int y) const
         {
-            blocks[std::size_t(y) / kBlock * blocksPerRow + std::size_t(x) / kBlock] |= changed;
+            return std::size_t(y) / kBlock * blocksPerRow + std::size_t(x) / kBlock;
         }
+    };
+    // Notes for pixels that mostly follow one another in a block, as a
+    // circle's dots do: a block's flag is written when the stream leaves
+    // it, so a pixel's note never waits for the one before.
+    class Stream {
+    public:
+        explicit Stream(Notes notes) : notes_(notes) {}
+        ~Stream() { flush(); }
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+        void note(int x, int y, bool changed)
+        {
+            const std::size_t b = notes_.index(x, y);
+            if (b != block_) {
+                flush();
+                block_ = b;
+            }
+            changed_ |= changed;
+        }
+
+    private:
+        void flush()
+        {
+            if (block_ != kNone)
+                notes_.blocks[block_] |= changed_;
+            changed_ = false;
+        }
+        static constexpr std::size_t kNone = ~std::size_t(0);
+        Notes notes_;
+        std::size_t block_ = kNone;
+        bool changed_ = false;
     };
 
     // For an image of this many device pixels; nothing is marked.

@@ -181,6 +181,7 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
     if (w == 1) {
         const double right = width, bottom = height;
         auto draw = [&]<bool scaled>() {
+            ChangedPixels::Stream notes(out.notes);
             for (const Point& p : points) {
                 double dx = double(p.x) * kx, dy = double(p.y) * ky;
                 if constexpr (scaled) {
@@ -188,8 +189,13 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
                     dy *= dpr;
                 }
                 // The pixel that holds the point; also refuses NaN.
-                if (dx >= 0 && dx < right && dy >= 0 && dy < bottom)
-                    out.put(int(dx), int(dy), pixel);
+                if (!(dx >= 0 && dx < right && dy >= 0 && dy < bottom))
+                    continue;
+                const int x = int(dx), y = int(dy);
+                QRgb& was = reinterpret_cast<QRgb*>(out.bits + y * out.bytesPerLine)[x];
+                const bool changed = was != pixel;
+                was = pixel;
+                notes.note(x, y, changed);
             }
         };
         // At ratio 1 the product would be the same value.
