@@ -85,7 +85,7 @@ void TestCalibration::onOpening()
     QCOMPARE(f.f2.Incr.number(), 0.51);
     QCOMPARE(f.f2.Text1.Text(), QStringLiteral("0.51"));
     QCOMPARE(f.f2.widget()->focusWidget(), f.f2.HScroll1.widget());
-    QVERIFY(countColour(f.f2.kept().image(), kDarkRed) > 1000);
+    QVERIFY(countColour(f.f2.drawing().image(), kDarkRed) > 1000);
     f.f2.Command1.Click();
     QCOMPARE(f.messages, QStringList{QStringLiteral("Impostare la risoluzione SCHERMO")});
     QVERIFY(!f.p.form3().Shown());
@@ -122,7 +122,7 @@ void TestCalibration::clearingRule()
     auto figures = [&] {
         // Dark-red pixels on the horizontal line through the centre, to the
         // left of it: one per figure drawn.
-        const QImage& img = f.f2.kept().image();
+        const QImage& img = f.f2.drawing().image();
         const int y = img.height() / 2;
         int n = 0;
         for (int x = 0; x < img.width() * 0.63; ++x)
@@ -136,12 +136,12 @@ void TestCalibration::clearingRule()
         f.f2.HScroll1.setValue(v);
     // A nest of figures: the scale only flattens them, so each crosses the
     // axis at the same place; count the distinct heights instead.
-    const QRect nest = boundsOf(f.f2.kept().image(), kDarkRed);
+    const QRect nest = boundsOf(f.f2.drawing().image(), kDarkRed);
     f.f2.HScroll1.setValue(4); // one step left: cleared, one figure
-    const QRect alone = boundsOf(f.f2.kept().image(), kDarkRed);
+    const QRect alone = boundsOf(f.f2.drawing().image(), kDarkRed);
     QVERIFY(nest.height() > alone.height());
     QCOMPARE(figures(), 1);
-    QVERIFY(countColour(f.f2.kept().image(), 0) > 0); // the axes again
+    QVERIFY(countColour(f.f2.drawing().image(), 0) > 0); // the axes again
 }
 
 void TestCalibration::dragChangesOnceAtRelease()
@@ -166,7 +166,7 @@ void TestCalibration::dragChangesOnceAtRelease()
     // One figure over the opening one: the same as a single step to there.
     Fixture direct;
     direct.f2.HScroll1.setValue(value);
-    QCOMPARE(f.f2.kept().image(), direct.f2.kept().image());
+    QCOMPARE(f.f2.drawing().image(), direct.f2.drawing().image());
 }
 
 void TestCalibration::stepsChangeOnce_data()

@@ -32,7 +32,7 @@ void TestHiDpi::plotAtDoubleResolution()
     QTest::mouseClick(p.form3().Command2.widget(), Qt::LeftButton);
     QTRY_COMPARE(p.form4().activations(), 1);
 
-    const QImage& img = p.form4().kept().image();
+    const QImage& img = p.form4().drawing().image();
     const QSize logical = p.form4().widget()->size();
     // At device resolution; kept at least as large as the window has been.
     QCOMPARE(p.form4().surface().size(), logical);

@@ -138,7 +138,7 @@ void TestLook::calibrationLabelOverTheFigure()
     f.toCalibration();
     // The vertical axis and the top of the figure run beneath the label.
     const QRect label = f.p.form2().Label1.widget()->geometry();
-    QVERIFY(countColour(f.p.form2().kept().image().copy(label), 0) > 0);
+    QVERIFY(countColour(f.p.form2().drawing().image().copy(label), 0) > 0);
     const QImage shot = grabOf(f.p.form2().widget()).copy(label);
     QCOMPARE(countColour(shot, 0), 0);
     QCOMPARE(countColour(shot, forms::QBColor(4)), 0);
@@ -306,7 +306,7 @@ void TestLook::lightOnADarkDesktop()
         QTRY_COMPARE(f.p.form4().activations(), 1);
         // The rims and colour 1 on the plot's background, as on a light desktop.
         const QImage plot = grabOf(f.p.form4().widget());
-        const QRgb background = f.p.form4().kept().background();
+        const QRgb background = f.p.form4().drawing().background();
         QVERIFY(luminance(background) > 0.7);
         QVERIFY(countColour(plot, 0) > 100);
         QVERIFY(countColour(plot, forms::QBColor(1)) > 100);

@@ -134,7 +134,7 @@ void TestParameters::stopsAtTheFirstRefusedField()
     QTRY_COMPARE(f.p.form4().activations(), 1);
     QTest::mouseClick(f.p.form4().Command1.widget(), Qt::LeftButton);
     QTRY_COMPARE(f.f3.activations(), 2);
-    const QImage plot = f.p.form4().kept().image();
+    const QImage plot = f.p.form4().drawing().image();
 
     f.type(f.f3.Text1, QStringLiteral("7"));
     f.type(f.f3.Text3, QStringLiteral("abc"));
@@ -153,7 +153,7 @@ void TestParameters::stopsAtTheFirstRefusedField()
     drainEvents();
     QVERIFY(!f.p.form4().activationPending());
     QCOMPARE(f.p.form4().activations(), 1);
-    QCOMPARE(f.p.form4().kept().image(), plot);
+    QCOMPARE(f.p.form4().drawing().image(), plot);
 }
 
 void TestParameters::acceptedTexts_data()

@@ -41,7 +41,7 @@ void TestPlotWindow::invalidParameterDrawsNothing()
     QTest::mouseClick(f.p.form3().Option2.widget(), Qt::LeftButton);
     f.avanti();
     f.riprendi();
-    const QImage before = f.p.form4().kept().image();
+    const QImage before = f.p.form4().drawing().image();
     const auto colour = f.p.form3().Miocolor;
     f.p.form3().Text3.setText(QStringLiteral("abc"));
     QTest::mouseClick(f.p.form3().Command2.widget(), Qt::LeftButton);
@@ -50,7 +50,7 @@ void TestPlotWindow::invalidParameterDrawsNothing()
     f.p.form4().Show();
     QTRY_COMPARE(f.p.form4().activations(), 2);
     QCOMPARE(f.p.form3().Miocolor, colour);
-    QCOMPARE(f.p.form4().kept().image(), before);
+    QCOMPARE(f.p.form4().drawing().image(), before);
 }
 
 void TestPlotWindow::secondActivationOverlaysAndClearing()
@@ -58,11 +58,11 @@ void TestPlotWindow::secondActivationOverlaysAndClearing()
     Flow f;
     QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
     f.avanti();
-    const QImage first = f.p.form4().kept().image();
+    const QImage first = f.p.form4().drawing().image();
     QVERIFY(countColour(first, forms::QBColor(1)) > 100);
     f.riprendi();
     f.avanti();
-    const QImage second = f.p.form4().kept().image();
+    const QImage second = f.p.form4().drawing().image();
     // The same figure in the next colour lies over the first, rims and frame
     // at the same pixels.
     QCOMPARE(countColour(second, forms::QBColor(1)), 0);
@@ -70,11 +70,11 @@ void TestPlotWindow::secondActivationOverlaysAndClearing()
     QCOMPARE(countColour(second, 0), countColour(first, 0));
 
     f.riprendi(true); // Cancella e riprendi
-    const QImage cleared = f.p.form4().kept().image();
-    QCOMPARE(countColour(cleared, f.p.form4().kept().background()),
+    const QImage cleared = f.p.form4().drawing().image();
+    QCOMPARE(countColour(cleared, f.p.form4().drawing().background()),
              cleared.width() * cleared.height());
     f.avanti();
-    QVERIFY(countColour(f.p.form4().kept().image(), 0) > 0); // the frame is back
+    QVERIFY(countColour(f.p.form4().drawing().image(), 0) > 0); // the frame is back
 }
 
 void TestPlotWindow::shrinkingTheWindowLosesNothing_data()

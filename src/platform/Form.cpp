@@ -16,26 +16,23 @@ namespace forms {
 
 // ---- the top-level window ------------------------------------------------
 
+// The window system's side of a window: its events, told to the window, and
+// its paint, copied from the kept drawing.
 class FormWidget : public QWidget {
 public:
-    explicit FormWidget(Form& form) : form_(form)
+    struct Events {
+        Handler activated; // the window system made it the active window
+        Handler changed;   // shown, resized, maximized or painted
+        Handler resized;
+        Handler closed; // through the title bar
+    };
+    FormWidget(const std::unique_ptr<Surface>& drawing, Events events)
+        : drawing_(drawing), events_(std::move(events))
     {
         // The paint covers its whole region itself: no background under it.
         setAttribute(Qt::WA_OpaquePaintEvent);
-        fallback_.setSingleShot(true);
-        fallback_.setInterval(kFallbackMs);
-        QObject::connect(&fallback_, &QTimer::timeout, this, [this] { form_.activate(); });
     }
 
-    // An activation waits for the window system to report the window shown,
-    // at its final size and painted; one that never reports it is given up
-    // on after a short while.
-    void awaitReady()
-    {
-        fallback_.start();
-        checkSoon();
-    }
-    void stopWaiting() { fallback_.stop(); }
     // Painted at the size it has now.
     bool painted() const { return paintedSize_ == size(); }
 
@@ -43,15 +40,15 @@ protected:
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::WindowActivate)
-            form_.windowActivated(false);
+            events_.activated();
         else if (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Show)
-            checkSoon();
+            events_.changed();
         return QWidget::event(e);
     }
     void paintEvent(QPaintEvent* e) override
     {
-        const QImage& image = form_.surface_->image();
-        const qreal dpr = form_.surface_->devicePixelRatio();
+        const QImage& image = drawing_->image();
+        const qreal dpr = drawing_->devicePixelRatio();
         QPainter p(this);
         // Rectangle by rectangle: two axes across the window and a figure
         // are far less than the rectangle round them.
@@ -61,50 +58,30 @@ protected:
             // goes pixel by pixel.
             p.setClipRect(r);
             if (!imageRect.contains(r))
-                p.fillRect(r, QColor::fromRgb(form_.surface_->background()));
+                p.fillRect(r, QColor::fromRgb(drawing_->background()));
             if (!image.isNull())
                 p.drawImage(r.topLeft(), image,
                             QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
         }
         if (e->rect().contains(rect()))
             paintedSize_ = size();
-        checkSoon();
+        events_.changed();
     }
     void resizeEvent(QResizeEvent*) override
     {
-        form_.surfaceResized();
+        events_.resized();
         paintedSize_ = QSize();
     }
     void closeEvent(QCloseEvent* e) override
     {
-        // Closing a window through its title bar ends the program like ESCI.
         e->accept();
-        if (!form_.rt_.Ended())
-            form_.rt_.End();
+        events_.closed();
     }
 
 private:
-    // Readiness is looked at once the events at hand are handled, never
-    // from inside a paint.
-    void checkSoon()
-    {
-        if (!form_.pending_ || queued_)
-            return;
-        queued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                queued_ = false;
-                form_.tryActivate();
-            },
-            Qt::QueuedConnection);
-    }
-
-    static constexpr int kFallbackMs = 500;
-    Form& form_;
-    QTimer fallback_;
+    const std::unique_ptr<Surface>& drawing_;
+    Events events_;
     QSize paintedSize_;
-    bool queued_ = false;
 };
 
 Frame::Frame(Form& form, QWidget* parent, QString name, const QString& caption,
@@ -181,9 +158,19 @@ DocumentArea& Container::addDocumentArea(QString name, Document document, TwipsR
 Form::Form(Runtime& runtime, const QString& caption, int clientWidthTwips, int clientHeightTwips,
            WindowState state)
     : Container(*this, nullptr), rt_(runtime), state_(state),
-      dpi_(fittingDpi(clientWidthTwips, clientHeightTwips))
+      dpi_(fittingDpi(clientWidthTwips, clientHeightTwips)),
+      activation_([this] { return ready(); }, [this] { rt_.dispatch(Activate); })
 {
-    widget_ = std::make_unique<FormWidget>(*this);
+    FormWidget::Events events;
+    events.activated = [this] { windowActivated(false); };
+    events.changed = [this] { activation_.checkSoon(); };
+    events.resized = [this] { surfaceResized(); };
+    events.closed = [this] {
+        // Closing a window through its title bar ends the program like ESCI.
+        if (!rt_.Ended())
+            rt_.End();
+    };
+    widget_ = std::make_unique<FormWidget>(surface_, std::move(events));
     Container::widget_ = widget_.get();
     widget_->setWindowTitle(caption);
     widget_->setAccessibleName(caption);
@@ -217,7 +204,7 @@ Canvas& Form::surface()
 {
     return *surface_;
 }
-const Surface& Form::kept() const
+const Surface& Form::drawing() const
 {
     return *surface_;
 }
@@ -287,8 +274,7 @@ void Form::windowActivated(bool byShow)
 {
     if (rt_.Ended() || !rt_.becameActive(this, byShow))
         return;
-    pending_ = true;
-    widget_->awaitReady();
+    activation_.begin();
 }
 
 bool Form::ready() const
@@ -300,22 +286,6 @@ bool Form::ready() const
     // has, the window still has its design size.
     return state_ != WindowState::Maximized ||
            (widget_->isMaximized() && widget_->size() != designSize_);
-}
-
-void Form::tryActivate()
-{
-    if (pending_ && ready())
-        activate();
-}
-
-void Form::activate()
-{
-    if (!pending_ || rt_.Ended())
-        return;
-    pending_ = false;
-    widget_->stopWaiting();
-    ++activations_;
-    rt_.dispatch(Activate);
 }
 
 void Form::deactivated()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Activation.h"
 #include "Canvas.h"
 #include "Controls.h"
 #include "Runtime.h"
@@ -73,12 +74,15 @@ public:
 
     // Runs when the window becomes the program's active window.
     Handler Activate;
-    int activations() const { return activations_; }
+    Activation& activation() { return activation_; }
+    int activations() const { return activation_.count(); }
     // An activation has begun and waits for the window to be ready.
-    bool activationPending() const { return pending_; }
+    bool activationPending() const { return activation_.state() == Activation::State::Waiting; }
 
+    // What the window's handlers draw on.
     Canvas& surface();
-    const Surface& kept() const;
+    // The same drawing as kept, in pixels.
+    const Surface& drawing() const;
     bool AutoRedraw() const { return autoRedraw_; }
     void setAutoRedraw(bool on) { autoRedraw_ = on; }
 
@@ -94,34 +98,30 @@ public:
 
     // Brings what was drawn to the screen at the next paint.
     void repaintSurface();
-    // Fires a pending activation if the window is ready for it.
-    void tryActivate();
     // Another of the program's windows has become the active one.
     void deactivated();
 
 private:
-    friend class Container;  // controls are registered with their window
-    friend class FormWidget; // the window system's events
+    friend class Container; // controls are registered with their window
 
     void registerControl(std::unique_ptr<Control> control);
     void applyTabOrder();
     void windowActivated(bool byShow);
     bool ready() const;
-    void activate();
     void surfaceResized();
 
     Runtime& rt_;
     WindowState state_;
     double dpi_; // the layout's resolution
     QSize designSize_;
+    // Before the widget: it outlives the widget's last events.
+    Activation activation_;
     std::unique_ptr<FormWidget> widget_;
     std::unique_ptr<Surface> surface_;
     std::vector<std::unique_ptr<Control>> controls_;
     QString purpose_, drawing_; // the accessible description's two parts
     bool autoRedraw_ = false;
     bool shown_ = false;
-    bool pending_ = false;
-    int activations_ = 0;
 };
 
 } // namespace forms

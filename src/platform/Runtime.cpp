@@ -111,6 +111,8 @@ void Runtime::End()
     ended_ = true;
     const std::vector<Form*> forms = forms_;
     for (Form* form : forms)
+        form->activation().cancel();
+    for (Form* form : forms)
         form->widget()->close();
     if (endSink_)
         endSink_();
@@ -127,7 +129,7 @@ void Runtime::dispatch(const Handler& handler) const
     // activated next, before the window system's events are handled: what
     // its activation draws reaches the screen with the window itself.
     for (std::size_t i = 0; i < forms_.size() && !ended_; ++i)
-        forms_[i]->tryActivate();
+        forms_[i]->activation().tryNow();
     // What the handlers drew reaches the screen at the next paint.
     for (Form* form : forms_)
         if (form->Shown())
