@@ -3,6 +3,8 @@
 
 #include "NumberText.h"
 
+#include <utility>
+
 namespace {
 
 QFont sansSerif(double points, bool bold = false)
@@ -143,21 +145,18 @@ void Form3::LeggiText7()
 
 void Form3::Command2_Click()
 {
-    LeggiText1();
-    if (PQ.isInvalidMarker())
-        return;
-    LeggiText2();
-    if (PM.isInvalidMarker())
-        return;
-    LeggiText3();
-    if (PP.isInvalidMarker())
-        return;
-    LeggiText6();
-    if (AA.isInvalidMarker())
-        return;
-    LeggiText7();
-    if (AB.isInvalidMarker())
-        return;
+    // The fields in order; the first that is not a number ends the click.
+    using Reader = void (Form3::*)();
+    const std::pair<Reader, const forms::Variant*> fields[] = {{&Form3::LeggiText1, &PQ},
+                                                               {&Form3::LeggiText2, &PM},
+                                                               {&Form3::LeggiText3, &PP},
+                                                               {&Form3::LeggiText6, &AA},
+                                                               {&Form3::LeggiText7, &AB}};
+    for (const auto& [leggi, value] : fields) {
+        (this->*leggi)();
+        if (value->isInvalidMarker())
+            return;
+    }
     if (!Option1.Value() && !Option2.Value() && !Option3.Value()) {
         runtime().MsgBox(QStringLiteral(" Manca la Scelta della Figura"), this);
         return;

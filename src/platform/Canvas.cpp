@@ -19,21 +19,12 @@ void Canvas::updateMapping()
     pixelsPerUnitY_ = h == 0.0 ? nan : size_.height() / h;
 }
 
-double Canvas::unitsPerPixelX() const
+double Canvas::unitsPerPixel(double dpi) const
 {
     switch (scaleMode_) {
     case Pixels: return 1.0;
-    case Centimetres: return 2.54 / dpiX_;
-    default: return 1440.0 / dpiX_;
-    }
-}
-
-double Canvas::unitsPerPixelY() const
-{
-    switch (scaleMode_) {
-    case Pixels: return 1.0;
-    case Centimetres: return 2.54 / dpiY_;
-    default: return 1440.0 / dpiY_;
+    case Centimetres: return 2.54 / dpi;
+    default: return 1440.0 / dpi;
     }
 }
 
@@ -50,12 +41,12 @@ void Canvas::setScaleMode(int mode)
 
 float Canvas::ScaleWidth() const
 {
-    return scaleMode_ == UserScale ? scaleWidth_ : float(size_.width() * unitsPerPixelX());
+    return scaleMode_ == UserScale ? scaleWidth_ : float(size_.width() * unitsPerPixel(dpiX_));
 }
 
 float Canvas::ScaleHeight() const
 {
-    return scaleMode_ == UserScale ? scaleHeight_ : float(size_.height() * unitsPerPixelY());
+    return scaleMode_ == UserScale ? scaleHeight_ : float(size_.height() * unitsPerPixel(dpiY_));
 }
 
 void Canvas::setScaleWidth(float width)

@@ -69,8 +69,8 @@ protected:
     virtual void clear() = 0;
 
 private:
-    double unitsPerPixelX() const;
-    double unitsPerPixelY() const;
+    // In the scale mode in force, at a resolution across or down.
+    double unitsPerPixel(double dpi) const;
     void updateMapping();
 
     QSize size_;

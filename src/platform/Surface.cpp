@@ -127,7 +127,7 @@ void Surface::resize(QSize logicalSize, bool keep)
     setLogicalSize(logicalSize);
 }
 
-void Surface::takeBuffer()
+void Surface::unshareBuffer()
 {
     if (image_.isNull())
         allocate();
@@ -172,7 +172,7 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
 {
     if (points.empty())
         return;
-    own();
+    makeWritable();
     const int w = deviceWidth();
     const double kx = pixelsPerUnitX(), ky = pixelsPerUnitY(), dpr = dpr_;
     const int width = width_, height = height_;
@@ -222,7 +222,7 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
 
 void Surface::line(float x1, float y1, float x2, float y2)
 {
-    own();
+    makeWritable();
     const int w = deviceWidth();
     double ax = pixelX(x1) * dpr_, ay = pixelY(y1) * dpr_;
     double bx = pixelX(x2) * dpr_, by = pixelY(y2) * dpr_;
@@ -299,7 +299,7 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
         p.drawLine(QPointF(ax, ay), QPointF(bx, by));
     }
     clearUpperVectorState();
-    own(); // the painter may have detached the buffer
+    makeWritable(); // the painter may have detached the buffer
     const QRgb* was = before.data();
     for (const Band& band : bands) {
         const QRgb* r = row(band.y) + band.x0;
@@ -317,7 +317,7 @@ void Surface::clear()
 {
     if (image_.isNull())
         return;
-    own();
+    makeWritable();
     for (int y = 0; y < height_; ++y)
         fillRow(y, 0, width_ - 1, 0xff000000u | background_);
 }

@@ -78,12 +78,13 @@ private:
     void allocate();
     // The pixel buffer, ours alone, before pixels are written: a copy of the
     // image that someone took shares it until then.
-    void own()
+    void makeWritable()
     {
         if (!bits_ || handedOut_)
-            takeBuffer();
+            unshareBuffer();
     }
-    void takeBuffer();
+    // Allocates the image if need be, and takes its buffer for ourselves.
+    void unshareBuffer();
     QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_); }
     // Where pixels are written and noted: plain memory, so that a loop of
     // dots keeps it in registers.

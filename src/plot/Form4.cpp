@@ -28,7 +28,7 @@ Form4::Form4(forms::Runtime& runtime, PlotInputs inputs)
                                 {3000, 720, 1695, 615}, 1)),
       Command3(addCommandButton(QStringLiteral("Command3"), QStringLiteral("ESCI"),
                                 {960, 1800, 1695, 615}, 0)),
-      in_(std::move(inputs))
+      inputs_(std::move(inputs))
 {
     setAutoRedraw(true);
     Activate = [this] { Form_Activate(); };
@@ -45,7 +45,7 @@ Form4::Form4(forms::Runtime& runtime, PlotInputs inputs)
 
 void Form4::Form_Activate()
 {
-    const std::array<forms::Variant, 5> v = in_.parameters();
+    const std::array<forms::Variant, 5> v = inputs_.parameters();
     for (const forms::Variant& value : v) {
         // Brought to the front after a refused field: nothing to draw from, so
         // the drawing and the colour index stay as they are.
@@ -54,8 +54,9 @@ void Form4::Form_Activate()
     }
     const PlotParameters parameters{v[0].number(), v[1].number(), v[2].number(), v[3].number(),
                                     v[4].number()};
-    plot_.activate(surface(), in_.Incr().number(), parameters, *in_.Miocolor, in_.figure);
-    figures_ << inWords(plot_, in_.figure(), *in_.Miocolor);
+    plot_.activate(surface(), inputs_.Incr().number(), parameters, *inputs_.Miocolor,
+                   inputs_.figure);
+    figures_ << inWords(plot_, inputs_.figure(), *inputs_.Miocolor);
     if (figures_.size() > kFiguresTold)
         figures_.removeFirst();
     ++drawn_;
@@ -86,7 +87,7 @@ void Form4::describe()
 
 void Form4::Command1_Click()
 {
-    in_.showParameters();
+    inputs_.showParameters();
 }
 
 void Form4::Command2_Click()
@@ -95,7 +96,7 @@ void Form4::Command2_Click()
     figures_.clear();
     drawn_ = 0;
     describe();
-    in_.showParameters();
+    inputs_.showParameters();
 }
 
 void Form4::Command3_Click()

@@ -40,7 +40,7 @@ private:
     void Command3_Click();
     void describe();
 
-    PlotInputs in_;
+    PlotInputs inputs_;
     Plot plot_;
     // The last figures drawn since the drawing was last cleared, in words,
     // and how many there were: a reader hears the count and the latest, and
