@@ -394,10 +394,12 @@ void TestDocuments::titleReadAloud()
 void TestDocuments::titleFitsTheArea()
 {
     const DocumentLayout& l = titleLayout();
-    // Down to the last line of text, inside the area's 10335 x 5535 twips.
+    // Down to the last line of text, inside the area it is typeset for.
+    const QSize area = loadDocument(QStringLiteral(":/docs/title.json")).areaTwips;
+    QCOMPARE(area, QSize(10335, 5535));
     const PlacedLine& last = l.lines[9];
     QVERIFY(last.text().contains(u"segnata in nero."));
-    QVERIFY(l.twips(last.baseline + last.descent) <= 5535);
+    QVERIFY(l.twips(last.baseline + last.descent) <= area.height());
     for (const PlacedLine& line : l.lines)
         for (const PlacedPiece& p : line.pieces)
             if (!p.text.trimmed().isEmpty() || std::holds_alternative<Formula>(*p.item)) {
@@ -405,7 +407,7 @@ void TestDocuments::titleFitsTheArea()
                 double w = p.width;
                 if (const Run* r = std::get_if<Run>(p.item))
                     w = QFontMetricsF(r->font()).horizontalAdvance(ink);
-                QVERIFY2(l.twips(p.x + w) <= 10335, qPrintable(p.text));
+                QVERIFY2(l.twips(p.x + w) <= area.width(), qPrintable(p.text));
             }
 }
 

@@ -6,9 +6,13 @@
 
 Form1::Form1(forms::Runtime& runtime, forms::Handler showCalibration)
     : forms::Form(runtime, QStringLiteral("Form1"), 11670, 8565, forms::WindowState::Normal),
-      OLE1(addDocumentArea(
-          QStringLiteral("OLE1"), forms::loadDocument(QStringLiteral(":/docs/title.json")),
-          {690, 930, 10335, 5535}, 2, false, QApplication::palette().color(QPalette::Base))),
+      OLE1([this]() -> forms::DocumentArea& {
+          // The title is typeset for its area: the area's size is the document's.
+          forms::Document title = forms::loadDocument(QStringLiteral(":/docs/title.json"));
+          const forms::TwipsRect place{690, 930, title.areaTwips.width(), title.areaTwips.height()};
+          return addDocumentArea(QStringLiteral("OLE1"), std::move(title), place, 2, false,
+                                 QApplication::palette().color(QPalette::Base));
+      }()),
       Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("AVANTI"),
                                 {4440, 7320, 2895, 855}, 1)),
       showCalibration_(std::move(showCalibration))

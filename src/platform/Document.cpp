@@ -112,6 +112,8 @@ Document loadDocument(const QString& path)
     Document d;
     d.widthTwips = root.value(u"width").toInt();
     d.heightTwips = root.value(u"height").toInt();
+    const QJsonObject area = root.value(u"area").toObject();
+    d.areaTwips = QSize(area.value(u"width").toInt(), area.value(u"height").toInt());
     const Run documentFont = readRun(root.value(u"font").toObject(), Run{});
     for (const QJsonValue& v : root.value(u"paragraphs").toArray())
         d.paragraphs.push_back(readParagraph(v.toObject(), documentFont));

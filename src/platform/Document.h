@@ -67,6 +67,9 @@ struct Paragraph {
 struct Document {
     int widthTwips = 0;
     int heightTwips = 0;
+    // The area it is typeset for, when it is made for one; its picture is
+    // rendered for that area.
+    QSize areaTwips;
     std::vector<Paragraph> paragraphs;
     // The document rendered beforehand at 96 dpi and a device pixel ratio
     // of 1 for an area of the picture's size, when there is one: shown as
