@@ -6,6 +6,7 @@
 // mapping to pixels and raw stores into the buffer, frame lines included.
 // It must give the program's image pixel for pixel; the benchmark checks it.
 
+#include "Clip.h"
 #include "FloorPixels.h"
 #include "Palette.h"
 #include "Plot.h"
@@ -33,34 +34,6 @@ inline Tables tables()
         t.s[j / 3] = std::sin(double(P1 * float(j)));
     }
     return t;
-}
-
-// A segment clipped to the image and a margin, as the surface clips it.
-inline bool clip(double& x1, double& y1, double& x2, double& y2, double lo, double xhi, double yhi)
-{
-    double t0 = 0, t1 = 1;
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - lo, xhi - x1, y1 - lo, yhi - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const double a = x1 + t0 * dx, b = y1 + t0 * dy;
-    x2 = x1 + t1 * dx;
-    y2 = y1 + t1 * dy;
-    x1 = a;
-    y1 = b;
-    return true;
 }
 
 // One activation of the elliptic cylinder, frame first, at pen widths in
@@ -93,7 +66,8 @@ inline void activate(QImage& image, const Tables& t, double Incr, const PlotPara
         for (const auto& e : ends) {
             double ax = double(CX) * kx, ay = double(CY) * ky;
             double bx = double(e[0]) * kx, by = double(e[1]) * ky;
-            if (!clip(ax, ay, bx, by, -4.0, W + 4.0, H + 4.0))
+            // The surface's margin for a pen 2 wide.
+            if (!forms::clipSegment(ax, ay, bx, by, -4.0, -4.0, W + 4.0, H + 4.0))
                 continue;
             painter.drawLine(QPointF(std::round(ax), std::round(ay)),
                              QPointF(std::round(bx), std::round(by)));
