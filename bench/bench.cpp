@@ -9,37 +9,25 @@
 #include "Plot.h"
 #include "PlotFloor.h"
 #include "Surface.h"
+#include "Timing.h"
 
 #include <QGuiApplication>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Spread;
 const QSize kSize(1920, 1080);
 constexpr int kRuns = 200;
 
 double micros(const std::function<void()>& work)
 {
-    const auto t0 = Clock::now();
+    const auto t0 = bench::Clock::now();
     work();
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    return bench::usSince(t0);
 }
-
-struct Spread {
-    double min, median, max;
-    explicit Spread(std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        min = v.front();
-        median = v[v.size() / 2];
-        max = v.back();
-    }
-};
 
 void printHeader()
 {
