@@ -7,7 +7,7 @@
 // program's image pixel for pixel; the benchmark checks it.
 
 #include "Calibration.h"
-#include "FloorPixels.h"
+#include "Floors.h"
 #include "Palette.h"
 
 #include <QImage>
@@ -24,7 +24,7 @@ struct Circle {
 
 inline Circle circle()
 {
-    const float P1 = 3.1415927f / 180.0f;
+    const float P1 = floors::kDegree;
     Circle c;
     for (double a = 0; a <= Calibration::kLimit; a += Calibration::kStep) {
         c.XR.push_back(std::cos(double(P1) * a) * Calibration::kRadius);
@@ -35,7 +35,7 @@ inline Circle circle()
 
 inline void step(QImage& image, const Circle& c, double Incr)
 {
-    floor_pixels::Pixels px(image);
+    floors::Pixels px(image);
     const float SW = Calibration::kScaleWidth, SH = float(Incr * double(SW));
     const double kx = px.width() / double(SW), ky = px.height() / double(SH);
     const float CX = SW / 2.0f + Calibration::kCentreOffset, CY = SH / 2.0f;

@@ -6,17 +6,20 @@
 // mapping to pixels and raw stores into the buffer, frame lines included.
 // It must give the program's image pixel for pixel; the benchmark checks it.
 
-#include "FloorPixels.h"
+#include "Clip.h"
+#include "Floors.h"
 #include "Palette.h"
 #include "Plot.h"
 #include "VectorState.h"
 
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
 #include <cmath>
 
 namespace floor_plot {
+
+// The program's parameters at its start: q, m, p, alfa, beta.
+inline constexpr PlotParameters kStart{30, 15, 10, 45, 45};
 
 struct Tables {
     double S[81], c[121], s[121];
@@ -24,7 +27,7 @@ struct Tables {
 
 inline Tables tables()
 {
-    const float P1 = 3.1415927f / 180.0f;
+    const float P1 = floors::kDegree;
     Tables t;
     for (int i = 0; i <= 80; ++i)
         t.S[i] = std::sin(double(P1 * float(i)));
@@ -35,32 +38,69 @@ inline Tables tables()
     return t;
 }
 
-// A segment clipped to the image and a margin, as the surface clips it.
-inline bool clip(double& x1, double& y1, double& x2, double& y2, double lo, double xhi, double yhi)
-{
-    double t0 = 0, t1 = 1;
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - lo, xhi - x1, y1 - lo, yhi - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
+// The user scale of a figure on an image and the projection into it.
+struct View {
+    double CA, CB, kx, ky;
+    float CX, CY;
+
+    void project(double X, double Y, double Z, double& M, double& N) const
+    {
+        M = -X * CA + Y * CB;
+        N = (X * CA + Y * CB) - Z;
     }
-    const double a = x1 + t0 * dx, b = y1 + t0 * dy;
-    x2 = x1 + t1 * dx;
-    y2 = y1 + t1 * dy;
-    x1 = a;
-    y1 = b;
-    return true;
+    // Written so that a NaN fails too.
+    bool inWindow(double M, double N) const { return std::abs(M) <= CX && std::abs(N) <= CY; }
+    // A projected point in device pixels.
+    double x(double M) const { return double(float(CX + M)) * kx; }
+    double y(double N) const { return double(float(CY + N)) * ky; }
+};
+
+inline View view(QSize size, double Incr, const PlotParameters& p)
+{
+    const double P1 = floors::kDegree;
+    const float SW = 200.0f, SH = float(double(SW) * Incr);
+    return {.CA = std::cos(P1 * p.AA),
+            .CB = std::cos(P1 * p.AB),
+            .kx = size.width() / double(SW),
+            .ky = size.height() / double(SH),
+            .CX = SW / 2.0f + 10.0f,
+            .CY = SH / 2.0f};
+}
+
+// The pixel corner nearest a device position, where even widths centre.
+inline int corner(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
+// The three axes at width 2. The view comes as a copy: the caller's stays
+// in registers for its loop.
+inline void drawFrame(QImage& image, floors::Pixels& px, View v)
+{
+    const QRgb black = 0xff000000u;
+    const float CX = v.CX, CY = v.CY;
+    // Axis 1, straight down: the pixel columns either side of the snapped
+    // corner.
+    px.fill(corner(double(CX) * v.kx) - 1, -1, corner(double(CX) * v.kx), corner(double(CY) * v.ky),
+            black);
+
+    // Axes 2 and 3 slant: the painter rasterizes them, as for the program.
+    const double M = -double(CX) * v.CA + double(CY) * v.CB,
+                 N = double(CX) * v.CA + double(CY) * v.CB;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
+    const float ends[2][2] = {{float(CX + M), float(CY + N)}, {float(CX + N), float(CY + M)}};
+    for (const auto& e : ends) {
+        double ax = double(CX) * v.kx, ay = double(CY) * v.ky;
+        double bx = double(e[0]) * v.kx, by = double(e[1]) * v.ky;
+        // The surface's margin for a pen 2 wide.
+        if (!forms::clipSegment(ax, ay, bx, by, -4.0, -4.0, image.width() + 4.0,
+                                image.height() + 4.0))
+            continue;
+        painter.drawLine(QPointF(std::round(ax), std::round(ay)),
+                         QPointF(std::round(bx), std::round(by)));
+    }
 }
 
 // One activation of the elliptic cylinder, frame first, at pen widths in
@@ -68,37 +108,10 @@ inline bool clip(double& x1, double& y1, double& x2, double& y2, double lo, doub
 inline void activate(QImage& image, const Tables& t, double Incr, const PlotParameters& p,
                      int colourIndex)
 {
-    const int W = image.width(), H = image.height();
-    const float P1 = 3.1415927f / 180.0f;
-    const double CA = std::cos(double(P1) * p.AA), CB = std::cos(double(P1) * p.AB);
-    const float SW = 200.0f, SH = float(double(SW) * Incr);
-    const double kx = W / double(SW), ky = H / double(SH);
-    const float CX = SW / 2.0f + 10.0f, CY = SH / 2.0f;
+    const View v = view(image.size(), Incr, p);
     const QRgb black = 0xff000000u, colour = 0xff000000u | forms::QBColor(colourIndex);
-
-    floor_pixels::Pixels px(image);
-    // Axis 1, straight down at width 2: the pixel columns either side of
-    // the snapped corner.
-    const auto corner = [](double v) { return int(std::floor(v + 0.5)); };
-    px.fill(corner(double(CX) * kx) - 1, -1, corner(double(CX) * kx), corner(double(CY) * ky),
-            black);
-
-    // Axes 2 and 3 slant: the painter rasterizes them, as for the program.
-    {
-        const double M = -double(CX) * CA + double(CY) * CB, N = double(CX) * CA + double(CY) * CB;
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
-        const float ends[2][2] = {{float(CX + M), float(CY + N)}, {float(CX + N), float(CY + M)}};
-        for (const auto& e : ends) {
-            double ax = double(CX) * kx, ay = double(CY) * ky;
-            double bx = double(e[0]) * kx, by = double(e[1]) * ky;
-            if (!clip(ax, ay, bx, by, -4.0, W + 4.0, H + 4.0))
-                continue;
-            painter.drawLine(QPointF(std::round(ax), std::round(ay)),
-                             QPointF(std::round(bx), std::round(by)));
-        }
-    }
+    floors::Pixels px(image);
+    drawFrame(image, px, v);
     forms::clearUpperVectorState();
 
     // The cylinder.
@@ -107,11 +120,11 @@ inline void activate(QImage& image, const Tables& t, double Incr, const PlotPara
         const double Z = p.PP * t.S[i];
         const bool rim = i < 1 || i == 80;
         for (int k = 0; k <= 120; ++k) {
-            const double X = p.PQ * t.c[k], Y = p.PM * t.s[k];
-            const double M = -X * CA + Y * CB, N = (X * CA + Y * CB) - Z;
-            if (!(std::abs(M) <= CX && std::abs(N) <= CY))
+            double M, N;
+            v.project(p.PQ * t.c[k], p.PM * t.s[k], Z, M, N);
+            if (!v.inWindow(M, N))
                 continue;
-            const double dx = double(float(CX + M)) * kx, dy = double(float(CY + N)) * ky;
+            const double dx = v.x(M), dy = v.y(N);
             if (rim) {
                 width = 1;
                 // The 12 pixels of a disc 4 across, centred on a corner.

@@ -9,37 +9,25 @@
 #include "Plot.h"
 #include "PlotFloor.h"
 #include "Surface.h"
+#include "Timing.h"
 
 #include <QGuiApplication>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Spread;
 const QSize kSize(1920, 1080);
 constexpr int kRuns = 200;
 
 double micros(const std::function<void()>& work)
 {
-    const auto t0 = Clock::now();
+    const auto t0 = bench::Clock::now();
     work();
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    return bench::usSince(t0);
 }
-
-struct Spread {
-    double min, median, max;
-    explicit Spread(std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        min = v.front();
-        median = v[v.size() / 2];
-        max = v.back();
-    }
-};
 
 void printHeader()
 {
@@ -72,7 +60,6 @@ bool same(const char* what, const QImage& floor, const forms::Surface& program)
 
 // --- plot -------------------------------------------------------------------
 
-const PlotParameters kStart{30, 15, 10, 45, 45};
 constexpr double kPlotIncr = 0.5625;
 
 Figure ellipse()
@@ -91,7 +78,7 @@ struct PlotRun {
         handler();
         surface.takeDrawn();
     }
-    void handler() { plot.activate(surface, kPlotIncr, kStart, colour, ellipse); }
+    void handler() { plot.activate(surface, kPlotIncr, floor_plot::kStart, colour, ellipse); }
 };
 
 // A first figure on a blank window, then a second over it in the next colour.
@@ -101,7 +88,7 @@ bool checkPlotFloor(const floor_plot::Tables& tables)
     QImage image = blank();
     for (int colourIndex = 1; colourIndex <= 2; ++colourIndex) {
         run.activate();
-        floor_plot::activate(image, tables, kPlotIncr, kStart, colourIndex);
+        floor_plot::activate(image, tables, kPlotIncr, floor_plot::kStart, colourIndex);
         if (!same("plot", image, run.surface))
             return false;
     }
@@ -117,9 +104,9 @@ void benchPlot(const floor_plot::Tables& tables)
         run.activate();
         single.push_back(micros([&] { run.activate(); }));
         QImage image = blank();
-        floor_plot::activate(image, tables, kPlotIncr, kStart, 1);
+        floor_plot::activate(image, tables, kPlotIncr, floor_plot::kStart, 1);
         floorTimes.push_back(
-            micros([&] { floor_plot::activate(image, tables, kPlotIncr, kStart, 2); }));
+            micros([&] { floor_plot::activate(image, tables, kPlotIncr, floor_plot::kStart, 2); }));
     }
     std::vector<double> firsts, hundredths;
     for (int r = 0; r < 20; ++r) {
@@ -140,23 +127,35 @@ void benchPlot(const floor_plot::Tables& tables)
 
 // --- calibration --------------------------------------------------------------
 
-// The ratio at a step of the bar, from its first value on.
-double barRatio(int step)
+// The bar's ratio at a step, from its first value on.
+double stepRatio(int step)
 {
-    return 0.51 + 0.02 * (step % 30);
+    return floors::barRatio(step % 30);
 }
+
+struct CalibrationRun {
+    forms::Surface surface{kSize};
+    Calibration calibration;
+    // As the runtime runs it: the handler, then what it changed taken to
+    // be repainted.
+    void step(int step)
+    {
+        handler(step);
+        surface.takeDrawn();
+    }
+    void handler(int step) { calibration.COORDINATE(surface, stepRatio(step)); }
+};
 
 // Every value of the bar in turn, each figure over the last, as a user
 // scrolling to the right sees them.
 bool checkCalibrationFloor(const floor_calibration::Circle& circle)
 {
-    forms::Surface surface(kSize);
-    Calibration calibration;
+    CalibrationRun run;
     QImage image = blank();
     for (int step = 0; step < 30; ++step) {
-        calibration.COORDINATE(surface, barRatio(step));
-        floor_calibration::step(image, circle, barRatio(step));
-        if (!same("calibration", image, surface))
+        run.handler(step);
+        floor_calibration::step(image, circle, stepRatio(step));
+        if (!same("calibration", image, run.surface))
             return false;
     }
     return true;
@@ -164,22 +163,15 @@ bool checkCalibrationFloor(const floor_calibration::Circle& circle)
 
 void benchCalibration(const floor_calibration::Circle& circle)
 {
-    forms::Surface surface(kSize);
-    Calibration calibration;
+    CalibrationRun run;
     QImage image = blank();
     // Warm: the image holds a step and the circle is worked out.
-    calibration.COORDINATE(surface, barRatio(0));
-    surface.takeDrawn();
-    floor_calibration::step(image, circle, barRatio(0));
+    run.step(0);
+    floor_calibration::step(image, circle, stepRatio(0));
     std::vector<double> steps, floorTimes;
     for (int r = 1; r <= kRuns; ++r) {
-        // The step, then what it changed taken to be repainted, as the
-        // runtime does after it.
-        steps.push_back(micros([&] {
-            calibration.COORDINATE(surface, barRatio(r));
-            surface.takeDrawn();
-        }));
-        floorTimes.push_back(micros([&] { floor_calibration::step(image, circle, barRatio(r)); }));
+        steps.push_back(micros([&] { run.step(r); }));
+        floorTimes.push_back(micros([&] { floor_calibration::step(image, circle, stepRatio(r)); }));
     }
     report("calibration: one scroll step (axes, 3600 pts)", Spread(steps), Spread(floorTimes));
 }
@@ -223,11 +215,10 @@ bool repainted()
     const bool plot =
         reportRepainted("repaint: plot's second activation", run.surface, [&] { run.handler(); });
 
-    forms::Surface surface(kSize);
-    Calibration calibration;
-    calibration.COORDINATE(surface, barRatio(1));
-    const bool step = reportRepainted("repaint: calibration step 0.53 to 0.55", surface,
-                                      [&] { calibration.COORDINATE(surface, barRatio(2)); });
+    CalibrationRun calibration;
+    calibration.handler(1);
+    const bool step = reportRepainted("repaint: calibration step 0.53 to 0.55", calibration.surface,
+                                      [&] { calibration.handler(2); });
     return plot && step;
 }
 

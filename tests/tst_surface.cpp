@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChangedPixels.h"
+#include "Clip.h"
 #include "Palette.h"
 #include "Pixels.h"
 #include "Surface.h"
 
+#include <QLineF>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -43,6 +45,8 @@ private slots:
     void streamNotesEveryBlock();
     void lineDrawnAgain_data();
     void lineDrawnAgain();
+    void segmentsClip_data();
+    void segmentsClip();
 };
 
 void TestSurface::userScaleMapsToPixels_data()
@@ -567,6 +571,41 @@ void TestSurface::lineDrawnAgain()
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 not in the region").arg(x).arg(y)));
         }
     QCOMPARE(shared, held); // a copy keeps what it held
+}
+
+void TestSurface::segmentsClip_data()
+{
+    QTest::addColumn<QLineF>("segment");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QLineF>("clipped");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // The rectangle is [0, 10] x [0, 10].
+    QTest::newRow("inside") << QLineF(2, 3, 7, 8) << true << QLineF(2, 3, 7, 8);
+    QTest::newRow("out through the right") << QLineF(5, 5, 15, 5) << true << QLineF(5, 5, 10, 5);
+    QTest::newRow("through both sides") << QLineF(-5, 5, 15, 5) << true << QLineF(0, 5, 10, 5);
+    QTest::newRow("corner to corner") << QLineF(-5, -5, 15, 15) << true << QLineF(0, 0, 10, 10);
+    QTest::newRow("keeps its direction") << QLineF(15, 5, -5, 5) << true << QLineF(10, 5, 0, 5);
+    QTest::newRow("along an edge") << QLineF(10, -5, 10, 15) << true << QLineF(10, 0, 10, 10);
+    QTest::newRow("a point inside") << QLineF(3, 3, 3, 3) << true << QLineF(3, 3, 3, 3);
+    QTest::newRow("a point outside") << QLineF(-1, 3, -1, 3) << false << QLineF();
+    QTest::newRow("beside, upright") << QLineF(12, -5, 12, 15) << false << QLineF();
+    QTest::newRow("beside, slanting") << QLineF(11, 0, 20, 10) << false << QLineF();
+    // Across both the rectangle's columns and its rows, past its corner.
+    QTest::newRow("past a corner") << QLineF(-5, 6, 6, 17) << false << QLineF();
+    QTest::newRow("nan") << QLineF(nan, 5, 5, 5) << false << QLineF();
+    QTest::newRow("infinite") << QLineF(5, 5, 5, inf) << false << QLineF();
+}
+
+void TestSurface::segmentsClip()
+{
+    QFETCH(QLineF, segment);
+    QFETCH(bool, kept);
+    QFETCH(QLineF, clipped);
+    double x1 = segment.x1(), y1 = segment.y1(), x2 = segment.x2(), y2 = segment.y2();
+    QCOMPARE(forms::clipSegment(x1, y1, x2, y2, 0, 0, 10, 10), kept);
+    if (kept)
+        QCOMPARE(QLineF(x1, y1, x2, y2), clipped);
 }
 
 QTEST_MAIN(TestSurface)

@@ -42,8 +42,8 @@ namespace {
 
 const QRgb kBackground = qRgb(239, 239, 239);
 
-// The program's parameters at its start: q, m, p, alfa, beta.
-const PlotParameters kStart{30, 15, 10, 45, 45};
+// Where the program's plot window has RIPRENDI, at 96 dpi.
+const QRect kRiprendi(64, 48, 113, 41);
 
 // A window that shows an image of its own and reacts to clicks and keys.
 class Canvas : public QWidget {
@@ -63,13 +63,19 @@ public:
             image.fill(kBackground);
         }
     }
+    // A blank image of the window's size; the old one goes first, so the
+    // two are never held at once.
+    void remakeImage()
+    {
+        image = QImage();
+        ensureImage();
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override
     {
         if (made && image.size() != size()) {
-            image = QImage();
-            ensureImage();
+            remakeImage();
             made(image);
         }
         QPainter p(this);
@@ -100,17 +106,13 @@ protected:
 // the first and the last, and the rims' discs reach 2 pixels round.
 QRect figureBounds(QSize size, const floor_plot::Tables& t, double Incr, const PlotParameters& p)
 {
-    const float P1 = 3.1415927f / 180.0f;
-    const double CA = std::cos(double(P1) * p.AA), CB = std::cos(double(P1) * p.AB);
-    const float SW = 200.0f, SH = float(double(SW) * Incr);
-    const double kx = size.width() / double(SW), ky = size.height() / double(SH);
-    const float CX = SW / 2.0f + 10.0f, CY = SH / 2.0f;
+    const floor_plot::View v = floor_plot::view(size, Incr, p);
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     for (const double Z : {p.PP * t.S[0], p.PP * t.S[80]})
         for (int k = 0; k <= 120; ++k) {
-            const double X = p.PQ * t.c[k], Y = p.PM * t.s[k];
-            const double M = -X * CA + Y * CB, N = (X * CA + Y * CB) - Z;
-            const double x = double(float(CX + M)) * kx, y = double(float(CY + N)) * ky;
+            double M, N;
+            v.project(p.PQ * t.c[k], p.PM * t.s[k], Z, M, N);
+            const double x = v.x(M), y = v.y(N);
             x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         }
     if (!(x0 <= x1 && y0 <= y1))
@@ -118,12 +120,6 @@ QRect figureBounds(QSize size, const floor_plot::Tables& t, double Incr, const P
     const QRect r(QPoint(int(std::floor(x0)) - 2, int(std::floor(y0)) - 2),
                   QPoint(int(std::floor(x1)) + 2, int(std::floor(y1)) + 2));
     return r & QRect(QPoint(), size);
-}
-
-// The ratio that the calibration bar's value gives, as the program works it out.
-double ratio(const char* value)
-{
-    return std::atoi(value) * 0.02 + 0.51;
 }
 
 // 3,600 dots of an ellipse whose height shrinks at each step.
@@ -142,80 +138,87 @@ QRect drawEllipse(QImage& image, int step)
     return QRect(int(0.637 * w - rx) - 1, int(h / 2.0 - ry) - 1, int(2 * rx) + 3, int(2 * ry) + 3);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int showStart()
 {
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    const char* mode = argc > 1 ? argv[1] : "start";
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("FloorStart"));
+    window.resize(778, 571);
+    QLabel label(QStringLiteral("CILINDRO IN ASSONOMETRIA"), &window);
+    label.move(100, 100);
+    window.show();
+    return QApplication::exec();
+}
 
-    if (std::strcmp(mode, "start") == 0) {
-        QWidget window;
-        window.setWindowTitle(QStringLiteral("FloorStart"));
-        window.resize(778, 571);
-        QLabel label(QStringLiteral("CILINDRO IN ASSONOMETRIA"), &window);
-        label.move(100, 100);
-        window.show();
-        return app.exec();
-    }
+int showPlot(double incr)
+{
+    const floor_plot::Tables tables = floor_plot::tables();
+    Canvas front, plot;
+    front.setWindowTitle(QStringLiteral("FloorFront"));
+    plot.setWindowTitle(QStringLiteral("FloorPlot"));
+    // Under the benchmark's click at (200, 200).
+    QPushButton go(QStringLiteral("AVANTI"), &front), back(QStringLiteral("RIPRENDI"), &plot);
+    go.setGeometry(150, 150, 200, 100);
+    back.setGeometry(kRiprendi);
+    int colour = 0;
+    // The first figure waits for the window's final size, as the
+    // program's does.
+    plot.made = [&](QImage& image) {
+        floor_plot::activate(image, tables, incr, floor_plot::kStart, colour);
+    };
+    QObject::connect(&go, &QPushButton::clicked, [&] {
+        if (!plot.isVisible())
+            plot.showMaximized();
+        plot.raise();
+        plot.activateWindow();
+        colour = colour % 7 + 1;
+        if (plot.image.size() != plot.size())
+            return; // drawn when painted
+        floor_plot::activate(plot.image, tables, incr, floor_plot::kStart, colour);
+        plot.update(figureBounds(plot.size(), tables, incr, floor_plot::kStart));
+    });
+    QObject::connect(&back, &QPushButton::clicked, [&] {
+        front.raise();
+        front.activateWindow();
+    });
+    front.showMaximized();
+    return QApplication::exec();
+}
 
-    const bool figure = std::strcmp(mode, "plot") == 0 || std::strcmp(mode, "memory") == 0;
-    if (figure && argc < 3) {
-        std::fprintf(stderr, "usage: floor_app %s BAR_VALUE\n", mode);
-        return 2;
-    }
-    // Where the program's plot window has RIPRENDI, at 96 dpi.
-    const QRect riprendi(64, 48, 113, 41);
+int showMemory(double incr)
+{
+    const floor_plot::Tables tables = floor_plot::tables();
+    Canvas window;
+    window.setWindowTitle(QStringLiteral("FloorMemory"));
+    QPushButton button(QStringLiteral("RIPRENDI"), &window);
+    button.setGeometry(kRiprendi);
+    window.made = [&](QImage& image) {
+        floor_plot::activate(image, tables, incr, floor_plot::kStart, 1);
+    };
+    window.showMaximized();
+    return QApplication::exec();
+}
 
-    if (std::strcmp(mode, "plot") == 0) {
-        const floor_plot::Tables tables = floor_plot::tables();
-        const double incr = ratio(argv[2]);
-        Canvas front, plot;
-        front.setWindowTitle(QStringLiteral("FloorFront"));
-        plot.setWindowTitle(QStringLiteral("FloorPlot"));
-        // Under the benchmark's click at (200, 200).
-        QPushButton go(QStringLiteral("AVANTI"), &front), back(QStringLiteral("RIPRENDI"), &plot);
-        go.setGeometry(150, 150, 200, 100);
-        back.setGeometry(riprendi);
-        int colour = 0;
-        // The first figure waits for the window's final size, as the
-        // program's does.
-        plot.made = [&](QImage& image) {
-            floor_plot::activate(image, tables, incr, kStart, colour);
-        };
-        QObject::connect(&go, &QPushButton::clicked, [&] {
-            if (!plot.isVisible())
-                plot.showMaximized();
-            plot.raise();
-            plot.activateWindow();
-            colour = colour % 7 + 1;
-            if (plot.image.size() != plot.size())
-                return; // drawn when painted
-            floor_plot::activate(plot.image, tables, incr, kStart, colour);
-            plot.update(figureBounds(plot.size(), tables, incr, kStart));
-        });
-        QObject::connect(&back, &QPushButton::clicked, [&] {
-            front.raise();
-            front.activateWindow();
-        });
-        front.showMaximized();
-        return app.exec();
-    }
+// Where the program has its scroll bar and its text field: the key moves
+// the bar, and its new value goes into the field before the dots.
+void addControls(Canvas& calib)
+{
+    auto* bar = new QScrollBar(Qt::Horizontal, &calib);
+    bar->setGeometry(32, 72, 393, 17);
+    bar->setRange(1, 30);
+    bar->setPageStep(1);
+    bar->setInvertedControls(false); // Right moves it right
+    auto* field = new QLineEdit(&calib);
+    field->setGeometry(24, 192, 49, 25);
+    QObject::connect(bar, &QScrollBar::valueChanged, [&calib, field](int value) {
+        field->setText(QString::number(floors::barRatio(value), 'g', 3));
+        calib.right();
+    });
+    bar->setFocusPolicy(Qt::StrongFocus); // the key goes to it, as in the program
+    bar->setFocus();
+}
 
-    if (std::strcmp(mode, "memory") == 0) {
-        const floor_plot::Tables tables = floor_plot::tables();
-        const double incr = ratio(argv[2]);
-        Canvas window;
-        window.setWindowTitle(QStringLiteral("FloorMemory"));
-        QPushButton button(QStringLiteral("RIPRENDI"), &window);
-        button.setGeometry(riprendi);
-        window.made = [&](QImage& image) { floor_plot::activate(image, tables, incr, kStart, 1); };
-        window.showMaximized();
-        return app.exec();
-    }
-
-    const bool controls = argc > 2 && std::strcmp(argv[2], "controls") == 0;
+int showCalibration(bool controls)
+{
     if (controls) // the program's font for its controls
         QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     Canvas calib;
@@ -228,27 +231,33 @@ int main(int argc, char** argv)
     // The first figure comes with the window at its final size, as the
     // program's does: the first key finds the image made.
     calib.resized = [&] {
-        calib.image = QImage();
-        calib.ensureImage();
+        calib.remakeImage();
         drawEllipse(calib.image, step);
         calib.update();
     };
-    if (controls) {
-        // Where the program has its scroll bar and its text field.
-        auto* bar = new QScrollBar(Qt::Horizontal, &calib);
-        bar->setGeometry(32, 72, 393, 17);
-        bar->setRange(1, 30);
-        bar->setPageStep(1);
-        bar->setInvertedControls(false); // Right moves it right
-        auto* field = new QLineEdit(&calib);
-        field->setGeometry(24, 192, 49, 25);
-        QObject::connect(bar, &QScrollBar::valueChanged, [&calib, field](int value) {
-            field->setText(QString::number(0.51 + 0.02 * value, 'g', 3));
-            calib.right();
-        });
-        bar->setFocusPolicy(Qt::StrongFocus); // the key goes to it, as in the program
-        bar->setFocus();
-    }
+    if (controls)
+        addControls(calib);
     calib.showMaximized();
-    return app.exec();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    const char* mode = argc > 1 ? argv[1] : "start";
+    if (std::strcmp(mode, "start") == 0)
+        return showStart();
+    const bool plot = std::strcmp(mode, "plot") == 0, memory = std::strcmp(mode, "memory") == 0;
+    if ((plot || memory) && argc < 3) {
+        std::fprintf(stderr, "usage: floor_app %s BAR_VALUE\n", mode);
+        return 2;
+    }
+    if (plot)
+        return showPlot(floors::barRatio(std::atoi(argv[2])));
+    if (memory)
+        return showMemory(floors::barRatio(std::atoi(argv[2])));
+    return showCalibration(argc > 2 && std::strcmp(argv[2], "controls") == 0);
 }

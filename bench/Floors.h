@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Raw stores into an RGB32 image, for the floors: the buffer is taken once
-// and every store after that is plain memory.
+// What the floors share: the program's numbers where they must round as the
+// program's do, and raw stores into an RGB32 image, the buffer taken once and
+// every store after that plain memory.
 
 #include <QImage>
 #include <algorithm>
 
-namespace floor_pixels {
+namespace floors {
+
+// A degree in radians, in float as the program keeps it.
+inline constexpr float kDegree = 3.1415927f / 180.0f;
+
+// The ratio a value of the calibration bar stands for, as the program works it out.
+inline double barRatio(int value)
+{
+    return value * 0.02 + 0.51;
+}
 
 class Pixels {
 public:
@@ -45,4 +55,4 @@ private:
     int width_, height_;
 };
 
-} // namespace floor_pixels
+} // namespace floors
