@@ -4,9 +4,55 @@
 # A grep fed by a pipe reads to the end (no -q): with pipefail, one that
 # stops at its first match can kill the writer with SIGPIPE, and the check
 # fails although it matched.
-set -euo pipefail
+# A failure of any kind ends in diagnose.sh's report, made while the
+# program's windows are still up.
+set -eEuo pipefail
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+APP_PID="" APP_STATUS="" E2E_STOPPED="" E2E_AT_EXIT=()
+E2E_SHELL=$BASHPID
+
+fail() { E2E_STOPPED=""; echo "FAIL: $*" >&2; exit 1; }
+
+# A command that stops the script under set -e says nothing itself: note it
+# and where it was called from. Subshells inherit the trap (-E) for the
+# functions' sake, but their failures are their callers' to judge.
+note_stop() {
+  local rc=$1 i where=""
+  [ "$BASHPID" = "$E2E_SHELL" ] || return 0
+  for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
+    where+="${where:+ < }${FUNCNAME[i]} (${BASH_SOURCE[i]##*/}:${BASH_LINENO[i - 1]})"
+  done
+  E2E_STOPPED="FAIL: '$BASH_COMMAND' returned $rc, in $where"
+}
+trap 'note_stop $?' ERR
+
+# The function runs at the script's end, given its exit status, after the
+# report of a failure.
+at_exit() { E2E_AT_EXIT+=("$1"); }
+
+# The program's exit status goes into the report: only this shell, its
+# parent, can collect it.
+diagnose() {
+  if [ -n "$APP_PID" ] && [ -z "$APP_STATUS" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+    APP_STATUS=0
+    wait "$APP_PID" 2>/dev/null || APP_STATUS=$?
+  fi
+  bash "$E2E_HERE/diagnose.sh" "$APP_PID" "$APP_STATUS" || true
+}
+
+on_exit() {
+  local rc=$? hook
+  if [ "$rc" -ne 0 ]; then
+    [ -z "$E2E_STOPPED" ] || echo "$E2E_STOPPED" >&2
+    [ -e "$TMPDIR/cilindro-e2e.diagnosed" ] || diagnose
+  fi
+  for hook in "${E2E_AT_EXIT[@]}"; do
+    "$hook" "$rc" || true
+  done
+  exit "$rc"
+}
+trap on_exit EXIT
 
 # Runs the command until it succeeds, at most TIMEOUT seconds (20).
 wait_until() {
@@ -92,7 +138,14 @@ image_differs() { [ "$(shot "$1" | md5sum)" != "$2" ]; }
 
 start_app() {
   "$APP" "$@" >"$TMPDIR/cilindro-e2e.log" 2>&1 &
-  APP_PID=$!
+  APP_PID=$! APP_STATUS=""
+}
+
+# Ends the program; its status is kept for a report.
+stop_app() {
+  kill "$APP_PID"
+  APP_STATUS=0
+  wait "$APP_PID" 2>/dev/null || APP_STATUS=$?
 }
 
 # The title window, shown and active; sets F1 and DPI.
@@ -112,7 +165,9 @@ wait_calibration() {
 exited() { ! kill -0 "$APP_PID" 2>/dev/null; }
 wait_exit() {
   wait_until "the program to end" exited
-  wait "$APP_PID"
+  APP_STATUS=0
+  wait "$APP_PID" || APP_STATUS=$?
+  return "$APP_STATUS"
 }
 
 # Up to the parameter window, calibrated one step to the right.

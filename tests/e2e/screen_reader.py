@@ -171,12 +171,25 @@ def check_character_boxes(node, win):
           "the first line's range")
 
 
+def diagnose(program):
+    """The report of a failure, made before the program is ended."""
+    status = program.poll()
+    if status is not None and status < 0:
+        status = 128 - status  # a signal, as the shell tells it
+    here = os.path.dirname(os.path.abspath(__file__))
+    subprocess.run(["bash", os.path.join(here, "diagnose.sh"), str(program.pid),
+                    "" if status is None else str(status)], timeout=120)
+
+
 def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     log = open(os.path.join(os.environ.get("TMPDIR", "/tmp"), "cilindro-e2e.log"), "w")
     program = subprocess.Popen([sys.argv[1]], env=env, stdout=log, stderr=log)
     try:
         run()
+    except BaseException:
+        diagnose(program)
+        raise
     finally:
         program.terminate()
         program.wait(timeout=10)

@@ -17,7 +17,7 @@ start_app
 wait_form1
 wait_until "the title document" document_painted
 [ "$(white_share "$F1" 690 930 10335 5535)" -ge 80 ] || fail "title document not on white"
-kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
+stop_app
 
 to_parameters
 for field in "10320 1320 735 495" "10320 2160 735 495" "10320 3000 735 495"; do

@@ -37,5 +37,5 @@ click_twips "$f3" 9000 4560 1935 735          # AVANTI
 wait_window "Cilindro in assonometria" >/dev/null
 xdotool key Return
 wait_gone "Cilindro in assonometria"
-kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
+stop_app
 echo "large scale: ok"

@@ -79,7 +79,7 @@ stop() {
     kill -KILL "$pid" 2>/dev/null || true
 }
 finish() {
-  local rc=$?
+  local rc=$1
   stop "$APP_PID"
   stop "$ORCA_PID"
   if [ ${#MISSED[@]} -gt 0 ]; then
@@ -92,7 +92,7 @@ finish() {
     tail -n 20 "$TMPDIR/orca.out" >&2 || true
   fi
 }
-trap finish EXIT
+at_exit finish
 
 # Italian, as the learner has it: the locale is built here when the machine
 # lacks it, else Orca's role names stay English (its own messages follow

@@ -14,7 +14,8 @@ export WAYLAND_DISPLAY="wayland-cilindro-$$"
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=640 \
   --socket="$WAYLAND_DISPLAY" --debug --idle-time=0 >"$TMPDIR/weston.log" 2>&1 &
 weston=$!
-trap 'kill "$weston" 2>/dev/null || true' EXIT
+stop_weston() { kill "$weston" 2>/dev/null || true; }
+at_exit stop_weston
 wait_until "weston to listen" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 export CILINDRO_OUTPUT_WIDTH=1024
 if ! dbus-run-session -- /usr/bin/python3 "$here/wayland_flow.py" "$APP" \

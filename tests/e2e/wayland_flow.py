@@ -69,6 +69,9 @@ def main():
         except subprocess.TimeoutExpired:
             fail("the program did not end after ESCI")
         check(status == 0, f"exit status {status}")
+    except BaseException:
+        sr.diagnose(program)
+        raise
     finally:
         if program.poll() is None:
             program.terminate()

@@ -41,8 +41,8 @@ done
 export XDG_RUNTIME_DIR="$TMPDIR"
 unset QT_QPA_PLATFORM
 if ! bash "$script"; then
-  echo "--- the program's output:" >&2
-  cat "$TMPDIR/cilindro-e2e.log" >&2 2>/dev/null || true
+  # A script that stopped before lib.sh could report.
+  [ -e "$TMPDIR/cilindro-e2e.diagnosed" ] || bash "$(dirname "$0")/diagnose.sh" ""
   exit 1
 fi
 xprop -root _CILINDRO_E2E | grep "\"$token\"" >/dev/null ||
