@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Accessible.h"
 
+#include "DocumentView.h"
+#include "Field.h"
+#include "HBar.h"
 #include "NumberText.h"
 #include "TextSegments.h"
-#include "Widgets.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>

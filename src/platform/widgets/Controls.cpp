@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Controls.h"
 
+#include "DocumentView.h"
+#include "Field.h"
+#include "HBar.h"
+#include "OptionWidget.h"
 #include "Runtime.h"
-#include "Widgets.h"
+#include "SingleLine.h"
+#include "WrapButton.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Document.h"
+
+#include <QFrame>
+#include <optional>
+
+namespace forms::widgets {
+
+// A document, drawn once for its size and then copied, with what a screen
+// reader needs: its spoken text, a reading caret and where each character is.
+class DocumentView : public QFrame {
+public:
+    DocumentView(QWidget* parent, Document document, bool border, QColor background, double dpi)
+        : QFrame(parent), document_(std::move(document)), background_(background), dpi_(dpi)
+    {
+        setFrameStyle(border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+        setLineWidth(1);
+    }
+    const Document& document() const { return document_; }
+    // The document as a screen reader reads it, and where its reading
+    // caret stands: the arrow keys move it a line at a time.
+    const QString& spokenText() const
+    {
+        if (spoken_.isNull())
+            spoken_ = forms::spokenText(document_);
+        return spoken_;
+    }
+    int caret() const { return caret_; }
+    void setCaret(int offset);
+    // Where a character of the spoken text stands, in the view's own
+    // coordinates (empty outside the text), and which one stands at a point.
+    QRect characterRect(int offset);
+    int offsetAt(QPoint point);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The document is fixed: laid out and drawn once for a size and a
+    // device pixel ratio, then only copied.
+    const QImage& rendering();
+
+    void keyPressEvent(QKeyEvent* e) override;
+    const DocumentLayout& layout();
+    const SpokenDocument& spokenBoxes();
+
+    Document document_;
+    mutable QString spoken_;
+    int caret_ = 0;
+    QColor background_;
+    double dpi_; // of the window's layout
+    std::optional<DocumentLayout> layout_;
+    std::optional<SpokenDocument> boxes_; // only once a screen reader asks
+    QImage rendered_;
+};
+
+} // namespace forms::widgets
