@@ -51,16 +51,16 @@ float Canvas::ScaleHeight() const
 
 void Canvas::setScaleWidth(float width)
 {
-    const float height = ScaleHeight();
-    scaleMode_ = UserScale;
-    scaleWidth_ = width;
-    scaleHeight_ = height;
-    updateMapping();
+    setUserScale(width, ScaleHeight());
 }
 
 void Canvas::setScaleHeight(float height)
 {
-    const float width = ScaleWidth();
+    setUserScale(ScaleWidth(), height);
+}
+
+void Canvas::setUserScale(float width, float height)
+{
     scaleMode_ = UserScale;
     scaleWidth_ = width;
     scaleHeight_ = height;

@@ -71,6 +71,8 @@ protected:
 private:
     // In the scale mode in force, at a resolution across or down.
     double unitsPerPixel(double dpi) const;
+    // Setting one side of the scale keeps the other as it was.
+    void setUserScale(float width, float height);
     void updateMapping();
 
     QSize size_;
