@@ -4,7 +4,7 @@
 #include "Accessible.h"
 #include "Fonts.h"
 #include "Form.h"
-#include "Widgets.h"
+#include "ScrollBarStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,8 +73,8 @@ Runtime::Runtime(QString title) : title_(std::move(title))
 {
     // The windows' colours are chosen for a light window: one light look of
     // our own, whatever the desktop's theme, for Qt's dialogs and menus too.
-    if (!dynamic_cast<widgets::Style*>(QApplication::style()))
-        QApplication::setStyle(new widgets::Style);
+    if (!dynamic_cast<widgets::ScrollBarStyle*>(QApplication::style()))
+        QApplication::setStyle(new widgets::ScrollBarStyle);
     QApplication::setPalette(lightPalette());
     QFont base(freeFamily(QStringLiteral("MS Sans Serif")));
     base.setPointSizeF(8.0);
