@@ -124,6 +124,10 @@ EOF
 ORCA_PID=$!
 wait_until "Orca to listen to the accessibility bus" grep -q "ORCA: Starting ATSPI registry" "$LOG"
 grep -q "SPEECH: Not available" "$LOG" || fail "Orca found a speech server"
+# Under load Orca can be slow to start presenting: the program starts once
+# Orca has said that it is on, so its first window is not missed.
+MARK=0
+TIMEOUT=60 wait_until "Orca to say that it is on" heard_re "Lettore schermo attivo|Screen reader on"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 key() { xdotool key --delay 30 "$@"; }
@@ -178,9 +182,19 @@ expect "back in q's field" heard "Parametro q, asse x"
 # 4. Words to the right in q's field: from its end, where the caret does not
 # move, then from its start, where Orca asks for the word at the text's end.
 # The program must go on answering.
+# Under load Orca can take the caret's move before it has seen the keys, and
+# read it as a move by one character ("vuota" at the end): the keys are
+# pressed again, a few times at most.
 mark
-key End ctrl+Right Home ctrl+Right
-wait_until "Orca to read the word that ctrl+Right reached" logged "Presenting result of word nav"
+key End ctrl+Right
+for try in 1 2 3; do
+  key Home ctrl+Right
+  if (TIMEOUT=10 wait_until "Orca's word navigation" logged "Presenting result of word nav") 2>/dev/null; then
+    break
+  fi
+  [ "$try" -lt 3 ] || fail "Orca did not read the word that ctrl+Right reached, in 3 tries"
+  echo "Orca read ctrl+Right as a move by character (try $try); once more" >&2
+done
 TIMEOUT=30 wait_until "the program to answer after ctrl+Right reached the end of q's field (Orca asked for the word at the end of the text)" \
   field_is 30 2
 
