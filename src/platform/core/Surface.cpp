@@ -147,10 +147,10 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
     const int width = width_, height = height_;
     const QRgb pixel = 0xff000000u | colour;
     const Pixels out = pixels();
+    ChangedPixels::Stream notes(changes_.notes());
     if (w == 1) {
         const double right = width, bottom = height;
         auto draw = [&]<bool scaled>() {
-            ChangedPixels::Stream notes(out.notes);
             for (const Point& p : points) {
                 double dx = double(p.x) * kx, dy = double(p.y) * ky;
                 if constexpr (scaled) {
@@ -161,10 +161,7 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
                 if (!(dx >= 0 && dx < right && dy >= 0 && dy < bottom))
                     continue;
                 const int x = int(dx), y = int(dy);
-                QRgb& was = reinterpret_cast<QRgb*>(out.bits + y * out.bytesPerLine)[x];
-                const bool changed = was != pixel;
-                was = pixel;
-                notes.note(x, y, changed);
+                notes.note(x, y, out.put(x, y, pixel));
             }
         };
         // At ratio 1 the product would be the same value.
@@ -184,7 +181,7 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
                 continue;
             for (int px = std::max(0, bx + span.x0), end = std::min(width - 1, bx + span.x1);
                  px <= end; ++px)
-                out.put(px, py, pixel);
+                notes.note(px, py, out.put(px, py, pixel));
         }
     }
 }

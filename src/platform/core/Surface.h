@@ -86,22 +86,21 @@ private:
     // Allocates the image if need be, and takes its buffer for ourselves.
     void unshareBuffer();
     QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_); }
-    // Where pixels are written and noted: plain memory, so that a loop of
-    // dots keeps it in registers.
+    // Where pixels are written: plain memory, so that a loop of dots keeps
+    // it in registers.
     struct Pixels {
         uchar* bits;
         qsizetype bytesPerLine;
-        ChangedPixels::Notes notes;
-        // Writes a pixel, and notes it when its value changes.
-        void put(int x, int y, QRgb pixel) const
+        // Writes a pixel; whether that changed its value.
+        bool put(int x, int y, QRgb pixel) const
         {
             QRgb& p = reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x];
             const bool changed = p != pixel;
             p = pixel;
-            notes.note(x, y, changed);
+            return changed;
         }
     };
-    Pixels pixels() { return {bits_, bytesPerLine_, changes_.notes()}; }
+    Pixels pixels() { return {bits_, bytesPerLine_}; }
     // Fills device pixels x0 ... x1 of row y, noting the runs that change.
     void fillRow(int y, int x0, int x1, QRgb pixel);
     void slantedLine(double ax, double ay, double bx, double by, int w);
