@@ -62,11 +62,6 @@ bool same(const char* what, const QImage& floor, const forms::Surface& program)
 
 constexpr double kPlotIncr = 0.5625;
 
-Figure ellipse()
-{
-    return Figure::Ellipse;
-}
-
 struct PlotRun {
     forms::Surface surface{kSize};
     Plot plot;
@@ -78,7 +73,10 @@ struct PlotRun {
         handler();
         surface.takeDrawn();
     }
-    void handler() { plot.activate(surface, kPlotIncr, floor_plot::kStart, colour, ellipse); }
+    void handler()
+    {
+        plot.activate(surface, kPlotIncr, floor_plot::kStart, colour, Figure::Ellipse);
+    }
 };
 
 // A first figure on a blank window, then a second over it in the next colour.

@@ -24,7 +24,7 @@ struct Traced {
     Traced(Figure figure, PlotParameters p, double incr = 0.75, QSize size = {1000, 750})
         : canvas(size)
     {
-        plot.activate(canvas, incr, p, colour, [figure] { return figure; });
+        plot.activate(canvas, incr, p, colour, figure);
     }
     std::vector<RecordingCanvas::Dot> rims() const
     {
@@ -274,7 +274,7 @@ void TestPlotGeometry::figureOutsideStillAdvancesColour()
     RecordingCanvas canvas;
     Plot plot;
     std::int16_t colour = 4;
-    plot.activate(canvas, 0.75, {1e6, 1e6, 10, 45, 45}, colour, [] { return kEllipse; });
+    plot.activate(canvas, 0.75, {1e6, 1e6, 10, 45, 45}, colour, kEllipse);
     QVERIFY(canvas.dots.empty());
     QCOMPARE(canvas.lines.size(), std::size_t(3));
     QCOMPARE(colour, std::int16_t(5));
@@ -290,7 +290,7 @@ void TestPlotGeometry::colourIndexNeverOverflows()
     Traced t(kEllipse, kStart);
     RecordingCanvas canvas;
     std::int16_t colour = 16;
-    t.plot.activate(canvas, 0.75, kStart, colour, [] { return kEllipse; });
+    t.plot.activate(canvas, 0.75, kStart, colour, kEllipse);
     QCOMPARE(colour, std::int16_t(17));
     for (const auto& d : canvas.dots)
         if (d.width != 4)
@@ -323,7 +323,7 @@ void TestPlotGeometry::hugeValuesAreDropped()
     forms::Surface s({200, 150});
     std::int16_t colour = 0;
     Plot plot;
-    plot.activate(s, 0.75, {q, q, p, 45, 45}, colour, [&] { return choices[figure]; });
+    plot.activate(s, 0.75, {q, q, p, 45, 45}, colour, choices[figure]);
     QCOMPARE(colour, std::int16_t(1));
 }
 
@@ -333,7 +333,7 @@ void TestPlotGeometry::fortyThousandActivations()
     Plot plot;
     std::int16_t colour = 0;
     for (int i = 0; i < 40000; ++i)
-        plot.activate(canvas, 0.75, kStart, colour, [] { return kEllipse; });
+        plot.activate(canvas, 0.75, kStart, colour, kEllipse);
     // 40000 = 32767 + 1 (back to 0) + 7232.
     QCOMPARE(colour, std::int16_t(7232));
     QVERIFY(canvas.allFinite);
@@ -345,7 +345,7 @@ void TestPlotGeometry::keptImagePixels()
     forms::Surface s({1000, 750}, 1.0, qRgb(240, 240, 240));
     Plot plot;
     std::int16_t colour = 0;
-    plot.activate(s, 0.75, kStart, colour, [] { return kEllipse; });
+    plot.activate(s, 0.75, kStart, colour, kEllipse);
     const QImage& img = s.image();
     // The rim point of angle 0 in layer 0, (88.7868, 96.2132), at 5 pixels a unit.
     QCOMPARE(img.pixel(443, 481) & 0xffffff, 0u);

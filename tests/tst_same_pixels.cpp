@@ -298,7 +298,7 @@ void TestSamePixels::plotModelMatches()
     RecordingCanvas canvas(size);
     Plot plot;
     std::int16_t colour = 0;
-    plot.activate(canvas, incr, p, colour, [figure] { return figure; });
+    plot.activate(canvas, incr, p, colour, figure);
     const Traced want = plotModel(figure, p, incr);
     const QString difference = firstDifference(callsOf(canvas), want.calls);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -318,7 +318,7 @@ void TestSamePixels::plotPixelsAsOnAmd64()
     forms::Surface surface(size);
     Plot plot;
     std::int16_t colour = 0;
-    plot.activate(surface, incr, p, colour, [figure] { return figure; });
+    plot.activate(surface, incr, p, colour, figure);
     const QString hash = hashOf(surface.image());
     QVERIFY2(hash == amd64, qPrintable(QStringLiteral("this machine drew %1").arg(hash)));
 }

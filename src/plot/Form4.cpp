@@ -54,9 +54,12 @@ void Form4::Form_Activate()
     }
     const PlotParameters parameters{v[0].number(), v[1].number(), v[2].number(), v[3].number(),
                                     v[4].number()};
-    plot_.activate(surface(), inputs_.Incr().number(), parameters, *inputs_.Miocolor,
-                   inputs_.figure);
-    figures_ << inWords(plot_, inputs_.figure(), *inputs_.Miocolor);
+    // The tracer reads the choice for every angle; nothing can change it
+    // while it runs (one thread, no events in between), so one reading
+    // holds for the whole drawing.
+    const Figure figure = inputs_.figure();
+    plot_.activate(surface(), inputs_.Incr().number(), parameters, *inputs_.Miocolor, figure);
+    figures_ << inWords(plot_, figure, *inputs_.Miocolor);
     if (figures_.size() > kFiguresTold)
         figures_.removeFirst();
     ++drawn_;

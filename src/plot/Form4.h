@@ -17,7 +17,7 @@ struct PlotInputs {
     std::function<forms::Variant()> Incr;                      // the calibrated ratio
     std::function<std::array<forms::Variant, 5>()> parameters; // PQ, PM, PP, AA, AB
     std::int16_t* Miocolor = nullptr;                          // the colour index
-    Plot::FigureReader figure;                                 // read as a drawing starts
+    std::function<Figure()> figure;                            // read as a drawing starts
     forms::Handler showParameters;                             // RIPRENDI and its like
 };
 

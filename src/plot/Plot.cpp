@@ -13,7 +13,7 @@ std::int16_t nextColourIndex(std::int16_t index)
 }
 
 void Plot::activate(forms::Canvas& surface, double Incr, const PlotParameters& p,
-                    std::int16_t& Miocolor, const FigureReader& figure)
+                    std::int16_t& Miocolor, Figure figure)
 {
     P1 = 3.1415927f / 180.0f;
     PQ = p.PQ;
@@ -77,7 +77,7 @@ void Plot::drawLayer(forms::Canvas& surface, bool rim, QRgb colour,
     }
 }
 
-void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureReader& figure)
+void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure)
 {
     Miocolor = nextColourIndex(Miocolor);
     const QRgb colour = forms::QBColor(Miocolor);
@@ -87,10 +87,7 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureR
     // The traced point in locals, so that the loop keeps it in registers;
     // the members hold the last one at the end, as if traced in them.
     double x = X, y = Y, z = Z, m = M, n = N;
-    // The choice is read for every angle, and nothing can change it while
-    // the tracer runs (one thread, no events in between): one reading holds
-    // for them all, and each conic has a loop of its own.
-    const Figure choice = figure ? figure() : Figure::None;
+    // Each conic has a loop of its own.
     auto trace = [&]<Figure conic>() {
         for (int i = 0; i <= 80; ++i) {
             const double S = a.layerSine[i];
@@ -128,9 +125,9 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureR
                       {layer_.data(), std::size_t(out - layer_.data())});
         }
     };
-    if (choice == Figure::Hyperbola)
+    if (figure == Figure::Hyperbola)
         trace.operator()<Figure::Hyperbola>();
-    else if (choice == Figure::Parabola)
+    else if (figure == Figure::Parabola)
         trace.operator()<Figure::Parabola>();
     else
         trace.operator()<Figure::Ellipse>();

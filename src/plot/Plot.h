@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <span>
 
 // The axonometric frame and the cylinder tracer of the plot window, apart
@@ -22,9 +21,6 @@ std::int16_t nextColourIndex(std::int16_t index);
 
 class Plot {
 public:
-    // The option buttons' choice, read when the tracer starts.
-    using FigureReader = std::function<Figure()>;
-
     float P1 = 0;
     double PQ = 0, PM = 0, PP = 0, AA = 0, AB = 0;
     double CA = 0, SA = 0, CB = 0, SB = 0;
@@ -34,10 +30,10 @@ public:
 
     // The whole activation: frame, then the figure.
     void activate(forms::Canvas& surface, double Incr, const PlotParameters& parameters,
-                  std::int16_t& Miocolor, const FigureReader& figure);
+                  std::int16_t& Miocolor, Figure figure);
 
     void TRASFORM() { projection().project(X, Y, Z, M, N); }
-    void CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, const FigureReader& figure);
+    void CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure);
 
 private:
     // Every layer samples the same angles: their functions are worked out
