@@ -3,7 +3,9 @@
 
 // The plot's activation as the tightest straight-line code we can write: the
 // same numbers in the same precisions, the projection, the window test, the
-// mapping to pixels and raw stores into the buffer, frame lines included.
+// mapping to pixels and raw stores into the buffer, frame lines included
+// (the slanted ones as the painter covers them, learned once, as the program
+// learns them).
 // It must give the program's image pixel for pixel; the benchmark checks it.
 
 #include "Clip.h"
@@ -15,14 +17,29 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <vector>
 
 namespace floor_plot {
 
 // The program's parameters at its start: q, m, p, alfa, beta.
 inline constexpr PlotParameters kStart{30, 15, 10, 45, 45};
 
+// A row's pixels x0 ... x1.
+struct Run {
+    int y, x0, x1;
+};
+
+// The slanted axes' pixels for one image size and view, as the painter
+// covers them: learned once, as the program keeps the shapes of its lines.
+struct Axes {
+    QSize size;
+    double CA = 0, CB = 0, kx = 0, ky = 0;
+    std::vector<Run> runs;
+};
+
 struct Tables {
     double S[81], c[121], s[121];
+    mutable Axes axes;
 };
 
 inline Tables tables()
@@ -73,18 +90,12 @@ inline int corner(double v)
     return int(std::floor(v + 0.5));
 }
 
-// The three axes at width 2. The view comes as a copy: the caller's stays
-// in registers for its loop.
-inline void drawFrame(QImage& image, floors::Pixels& px, View v)
+// The two slanted axes at width 2, painted on a blank image and read back.
+inline std::vector<Run> paintSlantedAxes(QSize size, const View& v)
 {
-    const QRgb black = 0xff000000u;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
     const float CX = v.CX, CY = v.CY;
-    // Axis 1, straight down: the pixel columns either side of the snapped
-    // corner.
-    px.fill(corner(double(CX) * v.kx) - 1, -1, corner(double(CX) * v.kx), corner(double(CY) * v.ky),
-            black);
-
-    // Axes 2 and 3 slant: the painter rasterizes them, as for the program.
     const double M = -double(CX) * v.CA + double(CY) * v.CB,
                  N = double(CX) * v.CA + double(CY) * v.CB;
     QPainter painter(&image);
@@ -101,6 +112,38 @@ inline void drawFrame(QImage& image, floors::Pixels& px, View v)
         painter.drawLine(QPointF(std::round(ax), std::round(ay)),
                          QPointF(std::round(bx), std::round(by)));
     }
+    painter.end();
+    forms::clearUpperVectorState();
+    std::vector<Run> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* r = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (r[x] != 0xffffffffu) {
+                const int from = x;
+                while (x < image.width() && r[x] != 0xffffffffu)
+                    ++x;
+                runs.push_back({y, from, x - 1});
+            }
+    }
+    return runs;
+}
+
+// The three axes at width 2. The view comes as a copy: the caller's stays
+// in registers for its loop.
+inline void drawFrame(QImage& image, floors::Pixels& px, View v, Axes& axes)
+{
+    const QRgb black = 0xff000000u;
+    const float CX = v.CX, CY = v.CY;
+    // Axis 1, straight down: the pixel columns either side of the snapped
+    // corner.
+    px.fill(corner(double(CX) * v.kx) - 1, -1, corner(double(CX) * v.kx), corner(double(CY) * v.ky),
+            black);
+    // Axes 2 and 3 slant: the painter's pixels for them, learned once.
+    if (axes.size != image.size() || axes.CA != v.CA || axes.CB != v.CB || axes.kx != v.kx ||
+        axes.ky != v.ky)
+        axes = {image.size(), v.CA, v.CB, v.kx, v.ky, paintSlantedAxes(image.size(), v)};
+    for (const Run& run : axes.runs)
+        px.fill(run.x0, run.y, run.x1, run.y, black);
 }
 
 // One activation of the elliptic cylinder, frame first, at pen widths in
@@ -111,8 +154,10 @@ inline void activate(QImage& image, const Tables& t, double Incr, const PlotPara
     const View v = view(image.size(), Incr, p);
     const QRgb black = 0xff000000u, colour = 0xff000000u | forms::QBColor(colourIndex);
     floors::Pixels px(image);
-    drawFrame(image, px, v);
+    // Whatever ran before (here the image's fill) may have left the vector
+    // registers' upper halves in use, as the program's surface knows.
     forms::clearUpperVectorState();
+    drawFrame(image, px, v, t.axes);
 
     // The cylinder.
     int width = 2; // the frame's pen, until the first rim point

@@ -6,6 +6,7 @@
 #include "Surface.h"
 
 #include <QLineF>
+#include <QPainter>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -45,6 +46,8 @@ private slots:
     void streamNotesEveryBlock();
     void lineDrawnAgain_data();
     void lineDrawnAgain();
+    void slantedLineDrawnAgain_data();
+    void slantedLineDrawnAgain();
     void segmentsClip_data();
     void segmentsClip();
 };
@@ -571,6 +574,86 @@ void TestSurface::lineDrawnAgain()
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 not in the region").arg(x).arg(y)));
         }
     QCOMPARE(shared, held); // a copy keeps what it held
+}
+
+void TestSurface::slantedLineDrawnAgain_data()
+{
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("dpr");
+    // Even widths centre on pixel corners, odd ones on pixel centres: these
+    // ends are where the surface puts them, so the painter can be told them.
+    QTest::newRow("steep, 2") << QLineF(150, 20, 40, 290) << 2 << 1.0;
+    QTest::newRow("shallow, 2") << QLineF(10, 200, 390, 60) << 2 << 1.0;
+    QTest::newRow("steep, 1") << QLineF(150.5, 20.5, 300.5, 280.5) << 1 << 1.0;
+    QTest::newRow("shallow, 5") << QLineF(20.5, 40.5, 380.5, 110.5) << 5 << 1.0;
+    QTest::newRow("wide, 12") << QLineF(60, 250, 330, 30) << 12 << 1.0;
+    QTest::newRow("off the image") << QLineF(-60, 150, 200, 420) << 4 << 1.0;
+    QTest::newRow("steep, 2, 2x") << QLineF(150, 20, 40, 290) << 2 << 2.0;
+    QTest::newRow("shallow, 3, 1.5x") << QLineF(10, 200, 390, 60) << 3 << 1.5;
+}
+
+// A slanted line drawn again, over dots that crossed it, gives what the
+// painter gives, and the region holds what changed; a surface's first line
+// gives what the painter gives too.
+void TestSurface::slantedLineDrawnAgain()
+{
+    QFETCH(QLineF, line);
+    QFETCH(int, width);
+    QFETCH(qreal, dpr);
+    const QSize size(400, 300);
+    auto draw = [&](Surface& s) {
+        s.setScaleMode(Canvas::Pixels);
+        s.setDrawWidth(width);
+        s.Line(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()));
+    };
+    auto dots = [](Surface& s) {
+        s.setScaleMode(Canvas::Pixels);
+        s.setDrawWidth(7);
+        for (int x = 0; x < 400; x += 5)
+            s.PSet(float(x), float(x * 3 % 300), forms::QBColor(14));
+    };
+    Surface again(size, dpr, kBack);
+    draw(again);
+    dots(again);
+    again.takeDrawn();
+    const QImage before = again.image().copy();
+    draw(again);
+    const QRegion drawn = again.takeDrawn();
+
+    Surface once(size, dpr, kBack);
+    dots(once);
+    draw(once);
+    QCOMPARE(again.image(), once.image());
+
+    const QImage& after = again.image();
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y) &&
+                !drawn.contains(QPoint(int(x / dpr), int(y / dpr))))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 not in the region").arg(x).arg(y)));
+
+    // The surface clips a line that leaves the image before the painter
+    // sees it, so only a line inside can be compared with the painter's.
+    const QRectF inside(QPointF(0, 0), QSizeF(size));
+    if (dpr == 1.0 && inside.contains(line.p1()) && inside.contains(line.p2())) {
+        QImage painted(size, QImage::Format_RGB32);
+        painted.fill(kBack);
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(line);
+        Surface plain(size, dpr, kBack);
+        draw(plain);
+        QCOMPARE(plain.image(), painted);
+        // The same ends with a wider pen of the same parity are another line.
+        p.setPen(QPen(Qt::black, width + 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(line);
+        p.end();
+        plain.setDrawWidth(width + 2);
+        plain.Line(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()));
+        QCOMPARE(plain.image(), painted);
+    }
 }
 
 void TestSurface::segmentsClip_data()

@@ -19,8 +19,9 @@ namespace forms {
 class ChangedPixels {
 public:
     // Small beside a rectangle's cost, large enough that a figure's scattered
-    // dots fall into a few thousand blocks, read back in microseconds.
-    static constexpr int kBlock = 8;
+    // dots fall into a few hundred blocks and the flags of a whole screen
+    // stay a few kilobytes, read back in a microsecond.
+    static constexpr int kBlock = 32;
     // What one more rectangle costs to repaint, in pixels. In Qt 6.4 on
     // X11 each rectangle costs about as much as tens of thousands of pixels:
     // a figure's changed pixels as 7,000 rectangles took 170 ms to reach the

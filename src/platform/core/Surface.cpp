@@ -142,6 +142,8 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
     if (points.empty())
         return;
     makeWritable();
+    // Qt's code that ran before (a painter, a fill) may have left them in use.
+    clearUpperVectorState();
     const int w = deviceWidth();
     const double kx = pixelsPerUnitX(), ky = pixelsPerUnitY(), dpr = dpr_;
     const int width = width_, height = height_;
@@ -227,6 +229,13 @@ void Surface::fillRow(int y, int x0, int x1, QRgb pixel)
 
 void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
 {
+    const QRgb pixel = 0xff000000u | ForeColor();
+    const LineShapes::Key key{ax, ay, bx, by, w, width_, height_, dpr_};
+    if (const LineShapes::Shape* shape = shapes_.find(key)) {
+        for (const LineShapes::Run& run : *shape)
+            fillRow(run.y, run.x0, run.x1, pixel);
+        return;
+    }
     // The painter rasterizes it. What it may touch, row by row: the points
     // of the segment within reach of the row, widened by the pen and a
     // margin. Those pixels are kept, and after the painter the ones that
@@ -255,11 +264,19 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
         const QRgb* r = row(y);
         before.insert(before.end(), r + x0, r + x1 + 1);
     }
+    // Painted in a colour that none of those pixels holds, what the painter
+    // covers shows, and is learned.
+    QRgb marker = pixel;
+    for (QRgb flip = 0xffffff; flip != 0; flip >>= 1)
+        if (std::find(before.begin(), before.end(), pixel ^ flip) == before.end()) {
+            marker = pixel ^ flip;
+            break;
+        }
     {
         QPainter p(&image_);
         p.resetTransform(); // work in device pixels
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor::fromRgb(ForeColor()), w, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(QColor::fromRgb(marker), w, Qt::SolidLine, Qt::RoundCap));
         // The painter's device pixel ratio would scale again; undo it.
         p.scale(1.0 / dpr_, 1.0 / dpr_);
         p.drawLine(QPointF(ax, ay), QPointF(bx, by));
@@ -267,15 +284,38 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
     clearUpperVectorState();
     makeWritable(); // the painter may have detached the buffer
     const QRgb* was = before.data();
+    if (marker == pixel) {
+        // Every other colour was there (only on a huge band): the pixels
+        // that differ are the change, and nothing is learned.
+        for (const Band& band : bands) {
+            const QRgb* r = row(band.y) + band.x0;
+            const int n = band.x1 - band.x0 + 1;
+            // Mostly a line drawn again over itself: whole rows alike.
+            if (std::memcmp(r, was, std::size_t(n) * sizeof(QRgb)) != 0)
+                for (int i = 0; i < n; ++i)
+                    if (r[i] != was[i])
+                        changes_.note(band.x0 + i, band.y, true);
+            was += n;
+        }
+        return;
+    }
+    LineShapes::Shape& shape = shapes_.add(key);
     for (const Band& band : bands) {
-        const QRgb* r = row(band.y) + band.x0;
-        const int n = band.x1 - band.x0 + 1;
-        // Mostly a line drawn again over itself: whole rows alike.
-        if (std::memcmp(r, was, std::size_t(n) * sizeof(QRgb)) != 0)
-            for (int i = 0; i < n; ++i)
-                if (r[i] != was[i])
-                    changes_.note(band.x0 + i, band.y, true);
-        was += n;
+        QRgb* r = row(band.y);
+        const QRgb* old = was - band.x0; // by column
+        for (int x = band.x0; x <= band.x1;) {
+            if (r[x] != marker) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            for (; x <= band.x1 && r[x] == marker; ++x) {
+                changes_.note(x, band.y, old[x] != pixel);
+                r[x] = pixel;
+            }
+            shape.push_back({band.y, from, x - 1});
+        }
+        was += band.x1 - band.x0 + 1;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 #include "ChangedPixels.h"
+#include "LineShapes.h"
 
 #include <QImage>
 #include <QRect>
@@ -122,6 +123,7 @@ private:
     };
     std::vector<Band> bands_;
     std::vector<QRgb> before_;
+    LineShapes shapes_;
 };
 
 } // namespace forms
