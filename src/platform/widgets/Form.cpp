@@ -4,6 +4,7 @@
 #include "Runtime.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QPainter>
@@ -36,7 +37,39 @@ public:
     // Painted at the size it has now.
     bool painted() const { return paintedSize_ == size(); }
 
+    // Covered whole: its buffer, a screenful, is given back, and nothing is
+    // painted until the window system shows it again. Then Qt sizes the
+    // buffer anew and paints the window whole. Only on X11, where Qt keeps
+    // a buffer per window for as long as the window exists.
+    void release()
+    {
+        QWindow* window = windowHandle();
+        QBackingStore* store = backingStore();
+        if (released_ || !window || !store || QGuiApplication::platformName() != u"xcb")
+            return;
+        released_ = true;
+        window->installEventFilter(this);
+        // Before the window learns it is no longer active: that repaints.
+        setUpdatesEnabled(false);
+        store->resize(QSize(1, 1));
+        paintedSize_ = QSize();
+    }
+    void restore()
+    {
+        if (!released_)
+            return;
+        released_ = false;
+        windowHandle()->removeEventFilter(this);
+        setUpdatesEnabled(true); // repaints it whole
+    }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && windowHandle()->isExposed())
+            restore();
+        return QWidget::eventFilter(watched, e);
+    }
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::WindowActivate)
@@ -82,6 +115,7 @@ private:
     const std::unique_ptr<Surface>& drawing_;
     Events events_;
     QSize paintedSize_;
+    bool released_ = false;
 };
 
 Frame::Frame(Form& form, QWidget* parent, QString name, const QString& caption,
@@ -245,6 +279,7 @@ void Form::Show()
 {
     if (rt_.Ended())
         return;
+    widget_->restore();
     if (!shown_) {
         shown_ = true;
         applyTabOrder();
@@ -288,12 +323,19 @@ bool Form::ready() const
            (widget_->isMaximized() && widget_->size() != designSize_);
 }
 
-void Form::deactivated()
+void Form::deactivated(bool covered)
 {
     // With AutoRedraw off the drawing is on the screen only, and the window
     // that comes to the front covers it: its memory is given back.
     if (!autoRedraw_)
         surface_->discard();
+    if (covered)
+        widget_->release();
+}
+
+bool Form::coversScreen() const
+{
+    return state_ == WindowState::Maximized;
 }
 
 void Form::repaintSurface()

@@ -98,8 +98,11 @@ public:
 
     // Brings what was drawn to the screen at the next paint.
     void repaintSurface();
-    // Another of the program's windows has become the active one.
-    void deactivated();
+    // Another of the program's windows has become the active one; whether
+    // it covers this one whole.
+    void deactivated(bool covered);
+    // Maximized, so that it covers the program's other windows on its screen.
+    bool coversScreen() const;
 
 private:
     friend class Container; // controls are registered with their window

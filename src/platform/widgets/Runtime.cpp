@@ -162,7 +162,7 @@ bool Runtime::becameActive(Form* form, bool byShow)
     if (active_ == form)
         return false;
     if (active_)
-        active_->deactivated();
+        active_->deactivated(form->coversScreen() && active_->coversScreen());
     active_ = form;
     return true;
 }

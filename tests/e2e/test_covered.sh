@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A window covered whole by the next gives its buffer back, and shows all it
+# held again when it comes to the front.
+source "$(dirname "$0")/lib.sh"
+
+to_parameters
+wait_until "Form3 maximized" is_maximized "$F3"
+sleep 0.3
+read -r w h < <(client_size "$F3" | tr x ' ')
+back=$(pixel_at "$F3" 20 $((h - 20)))
+form3_painted() { colour_at_least "$F3" "$back" $((w * h / 2)); }
+form3_painted || fail "Form3 shows too little of its background $back"
+click_twips "$F3" $((5160 + 120)) $((1440 + 360)) 1095 495   # Ellisse
+click_twips "$F3" 9000 4560 1935 735                         # AVANTI
+f4=$(wait_window Form4)
+wait_active Form4
+wait_until "the figure in colour 1" colour_at_least "$f4" '#000080' 100
+first=$(colour_count "$f4" '#000080')
+paper=$(pixel_at "$f4" 5 $((h - 5)))
+
+# The buffers shared with the X server: Form1's and the one window on top,
+# not the two maximized ones under it.
+shared=$(awk '/^RssShmem:/ {print $2 * 1024}' "/proc/$APP_PID/status")
+screenful=$((w * h * 4))
+echo "shared with the X server: $shared bytes, a window $screenful"
+[ "$shared" -lt $((screenful * 3 / 2 + 2 * 1024 * 1024)) ] ||
+  fail "covered windows keep their buffers: $shared bytes shared"
+
+click_twips "$f4" 960 720 1695 615             # RIPRENDI
+wait_active Form3
+wait_until "Form3 painted whole again" form3_painted
+xdotool windowactivate "$f4"
+wait_active Form4
+# The same figure over the first, on a window painted whole again.
+wait_until "the figure in colour 2" colour_at_least "$f4" '#008000' "$first"
+colour_at_least "$f4" "$paper" $((w * h / 2)) || fail "Form4 shows too little of its paper $paper"
+click_twips "$f4" 960 1800 1695 615            # ESCI
+wait_exit || fail "exit status $?"
+echo "covered: ok"
