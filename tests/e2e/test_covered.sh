@@ -4,7 +4,18 @@
 # held again when it comes to the front.
 source "$(dirname "$0")/lib.sh"
 
-to_parameters
+start_app
+wait_form1
+click_twips "$F1" 4440 7320 2895 855          # AVANTI
+wait_calibration
+xdotool key Right
+# The scroll bar inside its focus frame, the thumb one step right.
+bar() { shot "$F2" | convert - -crop "$(crop_twips 540 1140 5775 135)" +repage "$1"; }
+sleep 0.5
+bar "$TMPDIR/bar.png"
+click_twips "$F2" 3120 2880 1575 615          # OK - continua
+F3=$(wait_window Form3)
+wait_active Form3
 wait_until "Form3 maximized" is_maximized "$F3"
 sleep 0.3
 read -r w h < <(client_size "$F3" | tr x ' ')
@@ -16,11 +27,12 @@ click_twips "$F3" 9000 4560 1935 735                         # AVANTI
 f4=$(wait_window Form4)
 wait_active Form4
 wait_until "the figure in colour 1" colour_at_least "$f4" '#000080' 100
+sleep 0.5 # the covered windows give their buffers back a moment later
 first=$(colour_count "$f4" '#000080')
 paper=$(pixel_at "$f4" 5 $((h - 5)))
 
 # The buffers shared with the X server: Form1's and the one window on top,
-# not the two maximized ones under it.
+# not those of the two maximized ones under it, which keep no drawing.
 shared=$(awk '/^RssShmem:/ {print $2 * 1024}' "/proc/$APP_PID/status")
 screenful=$((w * h * 4))
 echo "shared with the X server: $shared bytes, a window $screenful"
@@ -35,6 +47,19 @@ wait_active Form4
 # The same figure over the first, on a window painted whole again.
 wait_until "the figure in colour 2" colour_at_least "$f4" '#008000' "$first"
 colour_at_least "$f4" "$paper" $((w * h / 2)) || fail "Form4 shows too little of its paper $paper"
+# The calibration window, brought to the front by the window manager.
+xdotool windowactivate "$F2"
+wait_active Form2
+# Alike but for a few pixels of its state.
+form2_painted() {
+  bar "$TMPDIR/again.png"
+  local differ
+  differ=$(compare -metric AE "$TMPDIR/bar.png" "$TMPDIR/again.png" null: 2>&1 || true)
+  [ "${differ%%.*}" -lt 100 ]
+}
+wait_until "Form2's bar painted again" form2_painted
+xdotool windowactivate "$f4"
+wait_active Form4
 click_twips "$f4" 960 1800 1695 615            # ESCI
 wait_exit || fail "exit status $?"
 echo "covered: ok"

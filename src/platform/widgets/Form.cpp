@@ -44,15 +44,19 @@ public:
     void release()
     {
         QWindow* window = windowHandle();
-        QBackingStore* store = backingStore();
-        if (released_ || !window || !store || QGuiApplication::platformName() != u"xcb")
+        if (released_ || !window || !backingStore() || QGuiApplication::platformName() != u"xcb")
             return;
         released_ = true;
         window->installEventFilter(this);
         // Before the window learns it is no longer active: that repaints.
         setUpdatesEnabled(false);
-        store->resize(QSize(1, 1));
         paintedSize_ = QSize();
+        // Later: giving it back waits for the X server, and the window in
+        // front is to be drawn first.
+        QTimer::singleShot(kReleaseMs, this, [this] {
+            if (QBackingStore* store = backingStore(); released_ && store)
+                store->resize(QSize(1, 1));
+        });
     }
     void restore()
     {
@@ -116,6 +120,7 @@ private:
     Events events_;
     QSize paintedSize_;
     bool released_ = false;
+    static constexpr int kReleaseMs = 300;
 };
 
 Frame::Frame(Form& form, QWidget* parent, QString name, const QString& caption,
@@ -329,7 +334,9 @@ void Form::deactivated(bool covered)
     // that comes to the front covers it: its memory is given back.
     if (!autoRedraw_)
         surface_->discard();
-    if (covered)
+    // A window that keeps its drawing keeps its buffer too, to come back at
+    // once: painted anew, the plot's screenful took 17 ms instead of 4.
+    if (covered && !autoRedraw_)
         widget_->release();
 }
 
