@@ -302,7 +302,6 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
     LineShapes::Shape& shape = shapes_.add(key);
     for (const Band& band : bands) {
         QRgb* r = row(band.y);
-        const QRgb* old = was - band.x0; // by column
         for (int x = band.x0; x <= band.x1;) {
             if (r[x] != marker) {
                 ++x;
@@ -310,7 +309,7 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
             }
             const int from = x;
             for (; x <= band.x1 && r[x] == marker; ++x) {
-                changes_.note(x, band.y, old[x] != pixel);
+                changes_.note(x, band.y, was[x - band.x0] != pixel);
                 r[x] = pixel;
             }
             shape.push_back({band.y, from, x - 1});
