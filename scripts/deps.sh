@@ -10,7 +10,7 @@ case "${1:-build}" in
   build|run) want=("${build[@]}") ;;
   bench) want=("${build[@]}" xvfb openbox libx11-dev libxtst-dev) ;;
   test) want=("${build[@]}" clang xvfb openbox xdotool x11-utils imagemagick
-              desktop-file-utils appstream clang-format cmake-format
+              desktop-file-utils appstream man-db clang-format cmake-format
               qt6-gtk-platformtheme gnome-themes-extra
               dbus-daemon at-spi2-core python3-pyatspi orca locales
               qt6-wayland weston) ;;
