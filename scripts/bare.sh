@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on a bare amd64 Debian machine, as a new user would have it:
 # a fresh minimal root (debootstrap --variant=minbase, plus git) holding a
-# copy of the tracked files in /src.
+# copy of the tracked files in /src, as git's index there.
 # Usage: scripts/bare.sh bookworm|trixie [COMMAND...]   (default: the tests)
 # The root is unpacked from a pristine tarball of debootstrap's output, kept
 # in $CILINDRO_ROOTS (default ~/.cache/cilindro-roots) and made again when it
@@ -27,16 +27,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 scripts/deps.sh foreign
 
-# The mirror apt uses here.
-mirror=http://deb.debian.org/debian
-security=http://deb.debian.org/debian-security
-if [ -r /etc/apt/sources.list.d/debian.sources ]; then
-  uris=$(awk '/^URIs:/ {print $2}' /etc/apt/sources.list.d/debian.sources)
-  mirror=$(grep -v -- '-security' <<<"$uris" | head -n1 || true)
-  security=$(grep -- '-security' <<<"$uris" | head -n1 || true)
-  mirror=${mirror:-http://deb.debian.org/debian}
-  security=${security:-http://deb.debian.org/debian-security}
-fi
+# shellcheck source=scripts/mirrors.sh
+source scripts/mirrors.sh
 
 cache="${CILINDRO_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/cilindro-roots}"
 tarball="$cache/$release-amd64-minbase.tar"
@@ -72,6 +64,9 @@ find "$debs" -maxdepth 1 -name '*.deb' -exec $sudo cp -t "$root/var/cache/apt/ar
 $sudo cp /etc/resolv.conf "$root/etc/resolv.conf"
 $sudo mkdir "$root/src"
 git ls-files -z | $sudo tar --null -T - -cf - | $sudo tar -xf - -C "$root/src"
+# A checkout as a user's clone has one: git knows the tracked files.
+$sudo chroot "$root" git -C /src init -q
+$sudo chroot "$root" git -C /src add -A
 
 echo "== on a bare Debian $release: $* =="
 # shellcheck disable=SC2016

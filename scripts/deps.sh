@@ -9,7 +9,7 @@ build=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-d
 case "${1:-build}" in
   build|run) want=("${build[@]}") ;;
   bench) want=("${build[@]}" xvfb openbox libx11-dev libxtst-dev) ;;
-  test) want=("${build[@]}" clang xvfb openbox xdotool x11-utils imagemagick
+  test) want=("${build[@]}" clang libclang-rt-dev xvfb openbox xdotool x11-utils imagemagick
               desktop-file-utils appstream man-db clang-format cmake-format
               qt6-gtk-platformtheme gnome-themes-extra
               dbus-daemon at-spi2-core python3-pyatspi orca locales

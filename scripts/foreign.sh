@@ -31,16 +31,8 @@ if [ "$arch" = arm64 ]; then
   fi
 fi
 
-# The mirrors apt uses here.
-mirror=http://deb.debian.org/debian
-security=http://deb.debian.org/debian-security
-if [ -r /etc/apt/sources.list.d/debian.sources ]; then
-  uris=$(awk '/^URIs:/ {print $2}' /etc/apt/sources.list.d/debian.sources)
-  mirror=$(grep -v -- '-security' <<<"$uris" | head -n1 || true)
-  security=$(grep -- '-security' <<<"$uris" | head -n1 || true)
-  mirror=${mirror:-http://deb.debian.org/debian}
-  security=${security:-http://deb.debian.org/debian-security}
-fi
+# shellcheck source=scripts/mirrors.sh
+source scripts/mirrors.sh
 
 root="$PWD/build-foreign/$arch"
 mounts=()
