@@ -15,8 +15,9 @@ QString numberToText(double value, const QLocale& locale = QLocale());
 // The one text-to-number conversion of the program. It accepts blanks around,
 // an optional sign, digits (ASCII or the locale's own) with the locale's
 // decimal separator and an optional exponent, and only texts whose value is
-// finite. A text it refuses is never
-// read in part.
+// finite. A text it refuses is never read in part. The locale's symbols are
+// those of Qt 6.4's data or of Qt 6.8's, whichever the whole text is written
+// in, so that a number typed on either Debian release reads on both.
 std::optional<double> textToNumber(const QString& text, const QLocale& locale = QLocale());
 
 inline bool isNumeric(const QString& text, const QLocale& locale = QLocale())
