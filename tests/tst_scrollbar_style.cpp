@@ -3,22 +3,97 @@
 #include "ScrollBarStyle.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
 
+QStyle* fusion()
+{
+    return QStyleFactory::create(QStringLiteral("Fusion"));
+}
+
+enum class Fault { None, Wider, Shaded, PartsMarked };
+
+// A bar of flat, opaque parts, the same from place to place, or drawn as
+// pictures cannot show: the thumb three pixels beyond its rectangle, or a
+// groove shaded along its length. Or Fusion's bar, with a mark on the parts
+// drawn without the rest, as its pictures are: pictures that cannot be
+// proven, of a bar that is plain Fusion. It counts the whole bars it draws.
+class TestBar : public QProxyStyle {
+public:
+    explicit TestBar(Fault fault) : QProxyStyle(fusion()), fault_(fault) {}
+    mutable int wholeBars = 0;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override
+    {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const SubControls parts = bar->subControls;
+        const bool whole = (parts & (SC_ScrollBarSlider | SC_ScrollBarAddLine)) ==
+                           (SC_ScrollBarSlider | SC_ScrollBarAddLine);
+        wholeBars += whole;
+        auto part = [&](SubControl c) { return subControlRect(CC_ScrollBar, bar, c, widget); };
+        if (fault_ == Fault::PartsMarked) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            if (!whole)
+                painter->fillRect(
+                    QRect(part(parts & SC_ScrollBarSlider ? SC_ScrollBarSlider : SC_ScrollBarGroove)
+                              .center(),
+                          QSize(1, 1)),
+                    Qt::red);
+            return;
+        }
+        const bool horizontal = bar->orientation == Qt::Horizontal;
+        if (parts & SC_ScrollBarGroove) {
+            const QRect groove = part(SC_ScrollBarGroove);
+            QLinearGradient shade(groove.topLeft(),
+                                  horizontal ? groove.topRight() : groove.bottomLeft());
+            shade.setColorAt(0, QColor(230, 230, 230));
+            shade.setColorAt(1,
+                             fault_ == Fault::Shaded ? QColor(90, 90, 90) : QColor(230, 230, 230));
+            painter->fillRect(groove, shade);
+        }
+        for (SubControl arrow : {SC_ScrollBarAddLine, SC_ScrollBarSubLine})
+            if (parts & arrow)
+                painter->fillRect(part(arrow), QColor(120, 120, 160));
+        if (parts & SC_ScrollBarSlider) {
+            const int beyond = fault_ == Fault::Wider ? 3 : 0;
+            painter->fillRect(part(SC_ScrollBarSlider) + (horizontal
+                                                              ? QMargins(beyond, 0, beyond, 0)
+                                                              : QMargins(0, beyond, 0, beyond)),
+                              QColor(60, 90, 60));
+        }
+    }
+
+private:
+    Fault fault_;
+};
+
 struct Bars {
     // The styles outlive the bar.
+    QStyle* base; // what the pictures stand in for, owned by `own`
     forms::widgets::ScrollBarStyle own;
-    std::unique_ptr<QStyle> fusion{QStyleFactory::create(QStringLiteral("Fusion"))};
+    std::unique_ptr<QStyle> plainStyle;
     QWidget window;
     QScrollBar* bar;
 
-    Bars(Qt::Orientation orientation, int length, int maximum, int page)
-        : bar(new QScrollBar(orientation, &window))
+    // The bar's style stands in for `make`'s, and must show `plain`'s pixels.
+    Bars(Qt::Orientation orientation, int length, int maximum, int page,
+         const std::function<QStyle*()>& make = fusion,
+         const std::function<QStyle*()>& plain = nullptr)
+        : base(make()), own(base), plainStyle(plain ? plain() : make()),
+          bar(new QScrollBar(orientation, &window))
     {
         bar->setStyle(&own);
         bar->setRange(0, maximum);
@@ -36,7 +111,7 @@ struct Bars {
     }
     QImage plain()
     {
-        bar->setStyle(fusion.get());
+        bar->setStyle(plainStyle.get());
         const QImage expected = grab();
         bar->setStyle(&own);
         return expected;
@@ -63,6 +138,8 @@ private slots:
     void everyPlaceAsFusion();
     void followsTheBar_data();
     void followsTheBar();
+    void provenAgainstTheStyle_data();
+    void provenAgainstTheStyle();
 };
 
 void TestScrollBarStyle::everyPlaceAsFusion_data()
@@ -136,6 +213,44 @@ void TestScrollBarStyle::followsTheBar()
         QTest::mouseRelease(b.bar, Qt::LeftButton, {}, thumb);
     else
         QCOMPARE(b.firstUnlike(), -1);
+}
+
+void TestScrollBarStyle::provenAgainstTheStyle_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<int>("drawnByTheStyle"); // whole bars a paint, once proven
+    QTest::newRow("alike all along") << Fault::None << Qt::Horizontal << 0;
+    QTest::newRow("drawn wider than the thumb") << Fault::Wider << Qt::Horizontal << 1;
+    QTest::newRow("groove shaded along") << Fault::Shaded << Qt::Horizontal << 1;
+    QTest::newRow("groove shaded down") << Fault::Shaded << Qt::Vertical << 1;
+    QTest::newRow("Fusion, its parts unlike its whole")
+        << Fault::PartsMarked << Qt::Horizontal << 1;
+}
+
+// Pictures that do not show what the style draws are not used, and the
+// proof is made once for each pair of pictures, not at every paint.
+void TestScrollBarStyle::provenAgainstTheStyle()
+{
+    QFETCH(Fault, fault);
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(int, drawnByTheStyle);
+    Bars b(
+        orientation, 200, 1000, 1, [fault] { return new TestBar(fault); },
+        [fault]() -> QStyle* {
+            return fault == Fault::PartsMarked ? fusion() : new TestBar(fault);
+        });
+    QCOMPARE(b.firstUnlike(), -1);
+    const auto* base = static_cast<TestBar*>(b.base);
+    const qreal dpr = b.bar->devicePixelRatio();
+    if (dpr != std::floor(dpr))
+        drawnByTheStyle = 1; // no pictures at all
+    const int before = base->wholeBars;
+    for (int v : {300, 301, 650}) {
+        b.bar->setValue(v);
+        b.grab();
+    }
+    QCOMPARE(base->wholeBars - before, 3 * drawnByTheStyle);
 }
 
 QTEST_MAIN(TestScrollBarStyle)

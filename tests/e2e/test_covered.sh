@@ -50,12 +50,18 @@ colour_at_least "$f4" "$paper" $((w * h / 2)) || fail "Form4 shows too little of
 # The calibration window, brought to the front by the window manager.
 xdotool windowactivate "$F2"
 wait_active Form2
-# Alike but for a few pixels of its state.
+# Alike but for a few pixels of its state. compare's count comes first:
+# "12" or "1.2e+03" from ImageMagick 6, "12 (0.0034)" from 7; an error is no
+# count at all.
+pixels_differing() {
+  awk 'NR == 1 && $1 ~ /^[0-9]+(\.[0-9]*)?([eE][-+]?[0-9]+)?$/ { printf "%d\n", $1 }'
+}
 form2_painted() {
   bar "$TMPDIR/again.png"
-  local differ
-  differ=$(compare -metric AE "$TMPDIR/bar.png" "$TMPDIR/again.png" null: 2>&1 || true)
-  [ "${differ%%.*}" -lt 100 ]
+  local out differ
+  out=$(compare -metric AE "$TMPDIR/bar.png" "$TMPDIR/again.png" null: 2>&1 || true)
+  differ=$(pixels_differing <<<"$out")
+  [ -n "$differ" ] && [ "$differ" -lt 100 ]
 }
 wait_until "Form2's bar painted again" form2_painted
 xdotool windowactivate "$f4"
