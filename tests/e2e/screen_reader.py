@@ -221,7 +221,12 @@ def run():
     app = wait_for("the program on the accessibility bus", application)
     f1 = wait_for("Form1", lambda: window(app, "Form1"))
     check(f1.get_role() == Role.FRAME, f"Form1 is a {f1.get_role_name()!r}")
-    check("Titolo" in description(f1), "Form1 says what it is for")
+    # The first window's purpose is told where the focus is when it opens.
+    avanti = find(f1, Role.PUSH_BUTTON, "AVANTI")
+    wait_for("AVANTI focused at the start",
+             lambda: fresh(avanti).get_state_set().contains(Atspi.StateType.FOCUSED))
+    check("Titolo: il cilindro in assonometria" in avanti.get_description(),
+          "AVANTI says what Form1 is for")
     title = find(f1, Role.TEXT, "Cilindro in assonometria")
     states = title.get_state_set()
     check(states.contains(Atspi.StateType.READ_ONLY), "the title document is read-only")

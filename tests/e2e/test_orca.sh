@@ -137,7 +137,7 @@ pace() { sleep 2.5; }
 mark
 start_app
 wait_form1
-expect "Form1's description (Titolo)" heard "Titolo"
+expect "what the title window is for" heard "Titolo: il cilindro in assonometria e le equazioni delle sue figure base"
 expect "the AVANTI button" heard_re "^AVANTI( |\\.|$)"
 mark
 key Tab
