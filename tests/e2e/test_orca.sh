@@ -20,17 +20,21 @@ LOG="${CILINDRO_ORCA_LOG:-$TMPDIR/orca-debug.log}"
 APP_PID="" ORCA_PID=""
 MISSED=()
 
-# Each utterance on a line of its own: "HH:MM:SS.us - SPEECH OUTPUT: 'text'"
-# then the voice, the lines of a longer text continued 18 spaces in.
+# Each utterance on a line of its own. Orca logs "PREFIX SPEECH OUTPUT: 'text'"
+# and the voice, a longer text going on in lines as far in as the prefix.
 utterances() {
   awk '
-    function out() { if (s != "") { if (!sub(/'\'' ?\{.*$/, "", s)) sub(/'\''$/, "", s); print s }; s = "" }
-    /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9]+ - / {
+    function out() { if (on) { if (!sub(/'\'' ?\{.*$/, "", s)) sub(/'\''$/, "", s); print s }; on = 0 }
+    at = index($0, "SPEECH OUTPUT: '\''") {
       out()
-      if (match($0, /SPEECH OUTPUT: '\''/)) s = substr($0, RSTART + RLENGTH)
+      margin = ""
+      for (i = 1; i < at; i++) margin = margin " "
+      s = substr($0, at + 16); on = 1
       next
     }
-    s != "" && /^                  / { s = s " " substr($0, 19); next }
+    on && margin != "" && substr($0, 1, length(margin)) == margin {
+      s = s " " substr($0, length(margin) + 1); next
+    }
     { out() }
     END { out() }'
 }
