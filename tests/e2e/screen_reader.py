@@ -13,8 +13,10 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+Role = Atspi.Role
+
 APP_NAME = "Cilindro in assonometria"
-warnings.filterwarnings("ignore", category=DeprecationWarning)  # Atspi's *_iface()
+warnings.filterwarnings("ignore", category=DeprecationWarning)  # Atspi's get_text_at_offset()
 
 
 def fail(what):
@@ -77,17 +79,27 @@ def shown(app, title):
     return wait_for(title + " shown", probe)
 
 
+# Roles are compared as roles: their names differ from release to release
+# ("push button" in at-spi2-core 2.46, "button" in 2.56), and only show in
+# the reports.
 def find(win, role, name):
     for node in walk(win):
-        if node.get_role_name() == role and node.get_name() == name:
+        if node.get_role() == role and node.get_name() == name:
             return node
-    fail(f"no {role} named {name!r} in {win.get_name()}; it has: " +
+    fail(f"no {role.value_nick} named {name!r} in {win.get_name()}; it has: " +
          "; ".join(f"{n.get_role_name()} {n.get_name()!r}" for n in walk(win)))
+
+
+# Each interface is asked through its own class: at-spi2-core 2.56's objects
+# have a get_text() of their own that takes the call meant for the text.
+def has(node, interface):
+    return interface in node.get_interfaces()
 
 
 def press(win, role, name):
     node = find(win, role, name)
-    if not node.get_action_iface().do_action(0):
+    check(has(node, "Action"), f"{name!r} has no action")
+    if not Atspi.Action.do_action(node, 0):
         fail(f"pressing {name!r} did nothing")
 
 
@@ -101,13 +113,22 @@ def description(win):
 
 
 def text_of(node):
-    t = node.get_text_iface()
-    check(t is not None, f"{node.get_name()!r} has no text interface")
-    return t.get_text(0, -1)
+    check(has(node, "Text"), f"{node.get_name()!r} has no text interface")
+    return Atspi.Text.get_text(node, 0, -1)
+
+
+def set_text(node, text):
+    check(has(node, "EditableText"), f"{node.get_name()!r} is not editable text")
+    return Atspi.EditableText.set_text_contents(node, text)
+
+
+def extents(node, coords):
+    check(has(node, "Component"), f"{node.get_name()!r} has no place on the screen")
+    return Atspi.Component.get_extents(node, coords)
 
 
 def ratio(node):
-    return round(fresh(node).get_value_iface().get_current_value(), 6)
+    return round(Atspi.Value.get_current_value(fresh(node)), 6)
 
 
 BOUNDARIES = [getattr(Atspi.TextBoundaryType, b) for b in (
@@ -118,15 +139,15 @@ def ask_everything(node):
     """Every boundary question a reader may ask of a text, at every offset:
     each must come back (a question left unanswered times out) and hold the
     offset it was asked for."""
-    t = node.get_text_iface()
-    s = t.get_text(0, -1)
+    t = Atspi.Text
+    s = text_of(node)
     for offset in range(len(s) + 1):
         for boundary in BOUNDARIES:
             what = f"{boundary.value_nick} at {offset} of {s!r} in {node.get_name()!r}"
             try:
-                at = t.get_text_at_offset(offset, boundary)
-                t.get_text_before_offset(offset, boundary)
-                t.get_text_after_offset(offset, boundary)
+                at = t.get_text_at_offset(node, offset, boundary)
+                t.get_text_before_offset(node, offset, boundary)
+                t.get_text_after_offset(node, offset, boundary)
             except gi.repository.GLib.Error as e:
                 fail(f"no answer for {what}: {e.message}")
             check(at.content == s[at.start_offset:at.end_offset], f"{what}: {at.content!r}")
@@ -146,27 +167,27 @@ def inside(inner, outer):
 def check_character_boxes(node, win):
     """Each character of a document has a box of its own inside the document
     area, on the screen and in the window alike."""
-    t = node.get_text_iface()
-    s = t.get_text(0, -1)
-    area = node.get_extents(Atspi.CoordType.SCREEN)
-    frame = fresh(win).get_extents(Atspi.CoordType.SCREEN)
+    t = Atspi.Text
+    s = text_of(node)
+    area = extents(node, Atspi.CoordType.SCREEN)
+    frame = extents(fresh(win), Atspi.CoordType.SCREEN)
     seen = set()
     for i, c in enumerate(s):
         if c == "\n":
             continue
-        box = t.get_character_extents(i, Atspi.CoordType.SCREEN)
+        box = t.get_character_extents(node, i, Atspi.CoordType.SCREEN)
         check(box.width > 0 and box.height > 0 and inside(box, area),
               f"character {i} {c!r} of {node.get_name()!r} at {box.x},{box.y} "
               f"{box.width}x{box.height}, outside the area at {area.x},{area.y} "
               f"{area.width}x{area.height}")
-        local = t.get_character_extents(i, Atspi.CoordType.WINDOW)
+        local = t.get_character_extents(node, i, Atspi.CoordType.WINDOW)
         check(local.x == box.x - frame.x and local.y == box.y - frame.y,
               f"character {i} in the window's coordinates")
         seen.add((box.x, box.y, box.width, box.height))
     check(len(seen) > 0.9 * len(s.replace("\n", "")), "the characters' boxes are distinct")
     first = s.index("\n")
-    line = t.get_range_extents(0, first, Atspi.CoordType.SCREEN)
-    start = t.get_character_extents(0, Atspi.CoordType.SCREEN)
+    line = t.get_range_extents(node, 0, first, Atspi.CoordType.SCREEN)
+    start = t.get_character_extents(node, 0, Atspi.CoordType.SCREEN)
     check(line.x == start.x and line.width > 10 * start.width and inside(line, area),
           "the first line's range")
 
@@ -199,9 +220,14 @@ def run():
     Atspi.set_timeout(5000, 20000)  # a question never answered fails in 5 s
     app = wait_for("the program on the accessibility bus", application)
     f1 = wait_for("Form1", lambda: window(app, "Form1"))
-    check(f1.get_role_name() == "frame", f"Form1 is a {f1.get_role_name()!r}")
-    check("Titolo" in description(f1), "Form1 says what it is for")
-    title = find(f1, "text", "Cilindro in assonometria")
+    check(f1.get_role() == Role.FRAME, f"Form1 is a {f1.get_role_name()!r}")
+    # The first window's purpose is told where the focus is when it opens.
+    avanti = find(f1, Role.PUSH_BUTTON, "AVANTI")
+    wait_for("AVANTI focused at the start",
+             lambda: fresh(avanti).get_state_set().contains(Atspi.StateType.FOCUSED))
+    check("Titolo: il cilindro in assonometria" in avanti.get_description(),
+          "AVANTI says what Form1 is for")
+    title = find(f1, Role.TEXT, "Cilindro in assonometria")
     states = title.get_state_set()
     check(states.contains(Atspi.StateType.READ_ONLY), "the title document is read-only")
     words = text_of(title)
@@ -210,38 +236,37 @@ def run():
           "the title's formulas in words")
     # Line by line, as a reader asks Qt's bridge for it.
     second = words.index("\n") + 1
-    line = title.get_text_iface().get_text_at_offset(second, Atspi.TextBoundaryType.LINE_START)
+    line = Atspi.Text.get_text_at_offset(title, second, Atspi.TextBoundaryType.LINE_START)
     check(line.content.strip() == "(segue il capitolo: LE CONICHE IN ASSONOMETRIA)",
           f"second line read: {line.content!r}")
     check(states.contains(Atspi.StateType.FOCUSABLE), "the title document is a tab stop")
     check_character_boxes(title, f1)
-    press(f1, "push button", "AVANTI")
+    press(f1, Role.PUSH_BUTTON, "AVANTI")
 
     f2 = shown(app, "Form2")
     check("Calibrazione" in description(f2), "Form2 says what it is for")
-    bar = find(f2, "scroll bar", "Rapporto tra altezza e larghezza dello schermo")
+    bar = find(f2, Role.SCROLL_BAR, "Rapporto tra altezza e larghezza dello schermo")
     check("circonferenza" in bar.get_description(), "the bar says what to do")
     wait_for("the ratio 0,51 at first", lambda: ratio(bar) == 0.51)
-    value = bar.get_value_iface()
-    check(round(value.get_minimum_increment(), 6) == 0.02, "the bar's step is 0,02")
-    check(round(value.get_maximum_value(), 6) == 1.11, "the bar's last ratio is 1,11")
+    check(round(Atspi.Value.get_minimum_increment(bar), 6) == 0.02, "the bar's step is 0,02")
+    check(round(Atspi.Value.get_maximum_value(bar), 6) == 1.11, "the bar's last ratio is 1,11")
     # One step to the right, as the keyboard does it: the ratio is the value.
-    check(value.set_current_value(0.55), "setting the ratio")
+    check(Atspi.Value.set_current_value(bar, 0.55), "setting the ratio")
     wait_for("the ratio 0,55 after one step", lambda: ratio(bar) == 0.55)
-    field = find(f2, "text", "Rapporto attuale")
+    field = find(f2, Role.TEXT, "Rapporto attuale")
     wait_for("the field showing 0,55", lambda: text_of(fresh(field)).replace(",", ".") == "0.55")
-    press(f2, "push button", "OK - continua")
+    press(f2, Role.PUSH_BUTTON, "OK - continua")
 
     f3 = shown(app, "Form3")
     check("Parametri" in description(f3), "Form3 says what it is for")
     for name in ("Parametro q, asse x", "Parametro m, asse y", "Parametro p, asse z",
                  "Angolo alfa, longitudine dell'osservatore",
                  "Angolo beta, latitudine dell'osservatore"):
-        node = find(f3, "text", name)
+        node = find(f3, Role.TEXT, name)
         check("numero" in node.get_description(), f"{name!r} says what it accepts")
         check(node.get_state_set().contains(Atspi.StateType.EDITABLE), f"{name!r} is editable")
-    check(text_of(find(f3, "text", "Parametro q, asse x")) == "30", "q's field holds 30")
-    fields = [find(f3, "text", name) for name in (
+    check(text_of(find(f3, Role.TEXT, "Parametro q, asse x")) == "30", "q's field holds 30")
+    fields = [find(f3, Role.TEXT, name) for name in (
         "Parametro q, asse x", "Parametro m, asse y", "Parametro p, asse z",
         "Angolo alfa, longitudine dell'osservatore", "Angolo beta, latitudine dell'osservatore")]
     for node in fields:
@@ -249,28 +274,28 @@ def run():
     ask_everything(field)
     # A refused value is told while the field is red, and no longer after.
     q = fields[0]
-    check(q.get_editable_text_iface().set_text_contents("abc"), "typing into q's field")
-    press(f3, "push button", "AVANTI (attendere)")
+    check(set_text(q, "abc"), "typing into q's field")
+    press(f3, Role.PUSH_BUTTON, "AVANTI (attendere)")
 
     def message():
         for w in children(fresh(app)):
-            if w is not None and w.get_role_name() in ("alert", "dialog") and showing(w):
+            if w is not None and w.get_role() in (Role.ALERT, Role.DIALOG) and showing(w):
                 return w
         return None
     box = wait_for("the message box", message)
     check(any(n.get_name() == "Parametro q non è un numero" for n in walk(box)),
           "the message names q")
-    press(box, "push button", "OK")
+    press(box, Role.PUSH_BUTTON, "OK")
     wait_for("the message closed", lambda: message() is None)
     check("rifiutato" in fresh(q).get_description(), "the refused value is told")
-    check(q.get_editable_text_iface().set_text_contents("30"), "typing 30 again")
-    help_text = find(f3, "text", "Guida")
+    check(set_text(q, "30"), "typing 30 again")
+    help_text = find(f3, Role.TEXT, "Guida")
     check(help_text.get_state_set().contains(Atspi.StateType.FOCUSABLE), "the help is a tab stop")
     check("VALORI DELLE COSTANTI 30-15-10" in text_of(help_text), "the help's text")
 
     def figure(option, first):
-        press(f3, "radio button", option)
-        press(f3, "push button", "AVANTI (attendere)")
+        press(f3, Role.RADIO_BUTTON, option)
+        press(f3, Role.PUSH_BUTTON, "AVANTI (attendere)")
         f4 = shown(app, "Form4")
         wait_for(f"the plot described after the {option} figure",
                  lambda: ("Disegnata una figura" if first else "Disegnate 2 figure")
@@ -279,7 +304,7 @@ def run():
 
     f4 = figure("Ellisse", True)
     check("cilindro ellittico in blu scuro" in description(f4), "the first figure's colour")
-    press(f4, "push button", "RIPRENDI")
+    press(f4, Role.PUSH_BUTTON, "RIPRENDI")
     wait_for("Form3 active again", lambda: fresh(f3).get_state_set().contains(Atspi.StateType.ACTIVE))
     wait_for("q's field no longer told as refused",
              lambda: "rifiutato" not in fresh(q).get_description())
@@ -287,7 +312,7 @@ def run():
     both = description(f4)
     check("cilindro ellittico in blu scuro" in both and "cilindro iperbolico in verde" in both,
           f"both figures described: {both!r}")
-    press(f4, "push button", "Cancella e riprendi")
+    press(f4, Role.PUSH_BUTTON, "Cancella e riprendi")
     wait_for("the cleared plot described as empty", lambda: "Il disegno è vuoto" in description(f4))
     check("cilindro" not in description(f4).split("vuoto")[-1], "nothing left of the erased figures")
     print("screen reader: ok")

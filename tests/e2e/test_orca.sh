@@ -20,24 +20,27 @@ LOG="${CILINDRO_ORCA_LOG:-$TMPDIR/orca-debug.log}"
 APP_PID="" ORCA_PID=""
 MISSED=()
 
-# Each utterance on a line of its own: "HH:MM:SS.us - SPEECH OUTPUT: 'text'"
-# then the voice, the lines of a longer text continued 18 spaces in.
+# Each utterance on a line of its own. Orca logs "PREFIX SPEECH OUTPUT: 'text'"
+# and the voice, a longer text going on in lines as far in as the prefix.
 utterances() {
   awk '
-    function out() { if (s != "") { if (!sub(/'\'' ?\{.*$/, "", s)) sub(/'\''$/, "", s); print s }; s = "" }
-    /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9]+ - / {
+    function out() { if (on) { if (!sub(/'\'' ?\{.*$/, "", s)) sub(/'\''$/, "", s); print s }; on = 0 }
+    at = index($0, "SPEECH OUTPUT: '\''") {
       out()
-      if (match($0, /SPEECH OUTPUT: '\''/)) s = substr($0, RSTART + RLENGTH)
+      margin = ""
+      for (i = 1; i < at; i++) margin = margin " "
+      s = substr($0, at + 16); on = 1
       next
     }
-    s != "" && /^                  / { s = s " " substr($0, 19); next }
+    on && margin != "" && substr($0, 1, length(margin)) == margin {
+      s = s " " substr($0, length(margin) + 1); next
+    }
     { out() }
     END { out() }'
 }
 # What was said since the last mark.
 mark() { MARK=$(stat -c %s "$LOG"); DEADLINE=""; }
 said() { tail -c +$((MARK + 1)) "$LOG" | utterances; }
-logged() { tail -c +$((MARK + 1)) "$LOG" | grep -F -- "$1" >/dev/null; }
 heard() { said | grep -F -- "$1" >/dev/null; }
 heard_re() { said | grep -E -- "$1" >/dev/null; }
 # An utterance matching the extended regex, said after one containing ANCHOR.
@@ -65,9 +68,9 @@ field_is() {
 import sys
 sys.path.insert(0, sys.argv[1])
 import screen_reader as sr
-node = sr.find(sr.window(sr.application(), "Form3"), "text", "Parametro q, asse x")
-text = node.get_text_iface()
-sys.exit(0 if (text.get_text(0, -1), text.get_caret_offset()) == (sys.argv[2], int(sys.argv[3])) else 1)
+node = sr.find(sr.window(sr.application(), "Form3"), sr.Role.TEXT, "Parametro q, asse x")
+held = (sr.text_of(node), sr.Atspi.Text.get_caret_offset(node))
+sys.exit(0 if held == (sys.argv[2], int(sys.argv[3])) else 1)
 EOF
 }
 
@@ -120,23 +123,25 @@ cat >"$prefs/user-settings.conf" <<'EOF'
  "pronunciations": {}, "keybindings": {}}
 EOF
 : >"$LOG"
-/usr/bin/python3 "$here/orca_run.py" --user-prefs "$prefs" --debug-file "$LOG" >"$TMPDIR/orca.out" 2>&1 &
+/usr/bin/python3 "$here/orca_run.py" "$TMPDIR/orca-ready" --user-prefs "$prefs" --debug-file "$LOG" >"$TMPDIR/orca.out" 2>&1 &
 ORCA_PID=$!
-wait_until "Orca to listen to the accessibility bus" grep -q "ORCA: Starting ATSPI registry" "$LOG"
-grep -q "SPEECH: Not available" "$LOG" || fail "Orca found a speech server"
-# Under load Orca can be slow to start presenting: the program starts once
-# Orca has said that it is on, so its first window is not missed.
-MARK=0
-TIMEOUT=60 wait_until "Orca to say that it is on" heard_re "Lettore schermo attivo|Screen reader on"
+# Under load Orca can be slow to start: the program starts once Orca listens
+# to the accessibility bus, so its first window is not missed.
+TIMEOUT=60 wait_until "Orca to listen to the accessibility bus" test -e "$TMPDIR/orca-ready"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 key() { xdotool key --delay 30 "$@"; }
+# Orca 48 keeps the descriptions it read for 2 s: an object met again sooner
+# is described as it was, whatever it says now. Where a description changed
+# while the focus was elsewhere, the walk takes a learner's pause before it
+# comes back, once Orca has read where the focus is.
+pace() { sleep 2.5; }
 
 # 1. The title window, AVANTI focused; its document read by Say All.
 mark
 start_app
 wait_form1
-expect "Form1's description (Titolo)" heard "Titolo"
+expect "what the title window is for" heard "Titolo: il cilindro in assonometria e le equazioni delle sue figure base"
 expect "the AVANTI button" heard_re "^AVANTI( |\\.|$)"
 mark
 key Tab
@@ -182,14 +187,20 @@ expect "back in q's field" heard "Parametro q, asse x"
 # 4. Words to the right in q's field: from its end, where the caret does not
 # move, then from its start, where Orca asks for the word at the text's end.
 # The program must go on answering.
+# End first takes away the selection that the focus brought; Orca tells that
+# late, and would take the moves after it for a change of selection.
 # Under load Orca can take the caret's move before it has seen the keys, and
-# read it as a move by one character ("vuota" at the end): the keys are
-# pressed again, a few times at most.
+# read it as a move by one character (the empty end, not the word): the keys
+# are pressed again, a few times at most.
 mark
-key End ctrl+Right
+key End
+(TIMEOUT=10 wait_until "Orca to tell the selection gone" heard_re .) 2>/dev/null || true
+key ctrl+Right
 for try in 1 2 3; do
-  key Home ctrl+Right
-  if (TIMEOUT=10 wait_until "Orca's word navigation" logged "Presenting result of word nav") 2>/dev/null; then
+  key Home
+  mark
+  key ctrl+Right
+  if (TIMEOUT=10 wait_until "Orca to read the word 30" heard_re '^30\.?$') 2>/dev/null; then
     break
   fi
   [ "$try" -lt 3 ] || fail "Orca did not read the word that ctrl+Right reached, in 3 tries"
@@ -208,6 +219,7 @@ expect "the message on q" heard "Parametro q non è un numero"
 mark
 key Return                          # OK
 expect "the focus back on AVANTI" heard "AVANTI (attendere)"
+pace
 mark
 key shift+Tab shift+Tab shift+Tab
 expect "q's field again" heard "Parametro q, asse x"
@@ -235,6 +247,8 @@ expect "the ellipse's colour" heard "cilindro ellittico in blu scuro"
 mark
 key Tab Tab Return                  # RIPRENDI, from ESCI
 wait_active Form3
+wait_until "Orca to read Form3" heard "Parametri della figura"
+pace
 key Tab Tab Tab Tab Tab Down        # Iperbole
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 mark
@@ -246,6 +260,8 @@ expect "the hyperbola's colour" heard "cilindro iperbolico in verde"
 mark
 key shift+Tab Return                # Cancella e riprendi, from RIPRENDI
 wait_active Form3
+wait_until "Orca to read Form3" heard "Parametri della figura"
+pace
 mark
 key Return                          # AVANTI kept the focus
 wait_active Form4

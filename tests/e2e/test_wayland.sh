@@ -6,9 +6,13 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 command -v weston >/dev/null || fail "weston is not installed (bash scripts/deps.sh test)"
-[ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ] ||
-  ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
-  fail "Qt's Wayland plugin is not installed (qt6-wayland)"
+# Qt itself tells whether it has a Wayland plugin, whatever the plugin's file
+# is called: pointed at a display that is not there, the program says it
+# could not open it, or that the plugin is not installed.
+said=$(env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=cilindro-nowhere \
+  timeout 20 "$APP" 2>&1 || true)
+grep -F 'cannot open the Wayland display "cilindro-nowhere"' <<<"$said" >/dev/null ||
+  fail "Qt has no Wayland plugin (qt6-wayland); the program said: $said"
 
 export WAYLAND_DISPLAY="wayland-cilindro-$$"
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=640 \

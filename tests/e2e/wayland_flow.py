@@ -8,7 +8,7 @@ import subprocess
 import sys
 
 import screen_reader as sr
-from screen_reader import check, fail, find, press, shown, wait_for
+from screen_reader import Role, check, fail, find, press, shown, wait_for
 
 WIDTH = int(os.environ.get("CILINDRO_OUTPUT_WIDTH", "1024"))
 
@@ -30,7 +30,7 @@ def screenshot_count(colour):
 
 def maximized(win):
     # As wide as the output, but for the frame Qt draws round it there.
-    box = sr.fresh(win).get_extents(sr.Atspi.CoordType.WINDOW)
+    box = sr.extents(sr.fresh(win), sr.Atspi.CoordType.WINDOW)
     return box.width >= WIDTH - 10
 
 
@@ -38,22 +38,22 @@ def run():
     app = wait_for("the program on the accessibility bus", sr.application)
     f1 = shown(app, "Form1")
     check(not maximized(f1), "Form1 opens in its normal size")
-    press(f1, "push button", "AVANTI")
+    press(f1, Role.PUSH_BUTTON, "AVANTI")
     f2 = shown(app, "Form2")
     wait_for("Form2 maximized", lambda: maximized(f2))
     wait_for("the calibration figure drawn", lambda: screenshot_count("#800000") > 1000)
-    bar = find(f2, "scroll bar", "Rapporto tra altezza e larghezza dello schermo")
-    check(bar.get_value_iface().set_current_value(0.55), "one step to the right")
+    bar = find(f2, Role.SCROLL_BAR, "Rapporto tra altezza e larghezza dello schermo")
+    check(sr.Atspi.Value.set_current_value(bar, 0.55), "one step to the right")
     wait_for("the ratio 0,55", lambda: sr.ratio(bar) == 0.55)
-    press(f2, "push button", "OK - continua")
+    press(f2, Role.PUSH_BUTTON, "OK - continua")
     f3 = shown(app, "Form3")
     wait_for("Form3 maximized", lambda: maximized(f3))
-    press(f3, "radio button", "Ellisse")
-    press(f3, "push button", "AVANTI (attendere)")
+    press(f3, Role.RADIO_BUTTON, "Ellisse")
+    press(f3, Role.PUSH_BUTTON, "AVANTI (attendere)")
     f4 = shown(app, "Form4")
     wait_for("Form4 maximized", lambda: maximized(f4))
     wait_for("the ellipse drawn in dark blue", lambda: screenshot_count("#000080") > 1000)
-    press(f4, "push button", "ESCI")
+    press(f4, Role.PUSH_BUTTON, "ESCI")
 
 
 def main():
