@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing, and only those.
-# Usage: scripts/deps.sh build|run|test|bench|package|foreign|foreign-arm64
+# Usage: scripts/deps.sh build|run|test|bench|package|autopkgtest|foreign|foreign-arm64
 set -euo pipefail
 
 build=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -15,6 +15,8 @@ case "${1:-build}" in
               dbus-daemon at-spi2-core python3-pyatspi orca locales
               qt6-wayland weston) ;;
   package) want=("${build[@]}" dpkg-dev debhelper fakeroot lintian file) ;;
+  # The runner; it installs what debian/tests/control asks for itself.
+  autopkgtest) want=(autopkgtest) ;;
   # A Debian root of another architecture (scripts/foreign.sh); arm64 runs
   # through qemu-user.
   foreign) want=(debootstrap) ;;

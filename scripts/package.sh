@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the Debian source and binary packages
-# from a copy of the committed tree into build-package/, and checks them with
+# from a copy of the tracked files into build-package/, and checks them with
 # lintian: any error or warning fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh package
 rm -rf build-package
 mkdir -p build-package/source
-git ls-files -z | xargs -0 cp --parents -t build-package/source
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z | xargs -0 cp --parents -t build-package/source
+else
+  # A tree without its git data (scripts/bare.sh copies only the tracked
+  # files): all of it but what builds put there.
+  tar --exclude='./build*' -cf - . | tar -xf - -C build-package/source
+fi
 (cd build-package/source && dpkg-buildpackage -us -uc)
 cd build-package
 ls -1 ./*.dsc ./*.deb ./*.ddeb 2>/dev/null || true

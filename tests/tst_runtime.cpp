@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <map>
+#include <optional>
 
 using forms::Form;
 using forms::Runtime;
@@ -62,6 +63,8 @@ private slots:
     void qtTextsInTheUsersLanguage();
     void leftToRightInEveryLanguage_data();
     void leftToRightInEveryLanguage();
+    void noDisplayMessage_data();
+    void noDisplayMessage();
 };
 
 void TestRuntime::activationRule()
@@ -426,6 +429,82 @@ void TestRuntime::leftToRightInEveryLanguage()
     });
     f.rt.MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"), &f.p.form2());
     QVERIFY(checked);
+}
+
+// What Qt 6.4 reports on the way to its fatal message, without and with the
+// Wayland plugin.
+static const char* const kWaylandAbsentXRefused =
+    "Could not find the Qt platform plugin \"wayland\" in \"\"\n"
+    "could not connect to display %1\n"
+    "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.\n"
+    "This application failed to start because no Qt platform plugin could be initialized.";
+static const char* const kWaylandRefusedXRefused =
+    "Failed to create wl_display (No such file or directory)\n"
+    "Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found.\n"
+    "could not connect to display \n"
+    "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.\n"
+    "This application failed to start because no Qt platform plugin could be initialized.";
+
+void TestRuntime::noDisplayMessage_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("message");
+    const auto row = [](const char* name, const char* platform, const char* display,
+                        const char* wayland, const QString& reported, const char* message) {
+        QTest::newRow(name) << platform << display << wayland << reported << message;
+    };
+    const QString absentRefused = QString::fromLatin1(kWaylandAbsentXRefused);
+    const auto notFound = [](const char* plugin) {
+        return QStringLiteral("Could not find the Qt platform plugin \"%1\" in \"\"\n"
+                              "This application failed to start.")
+            .arg(QLatin1String(plugin));
+    };
+    row("no display", "", "", "", "",
+        "no display to show the windows on (DISPLAY and WAYLAND_DISPLAY are unset).");
+    row("named plugin absent", "nosuch", ":5", "", notFound("nosuch"),
+        "the window-system plugin \"nosuch\" is not installed.");
+    row("named Wayland absent", "wayland", "", "nowhere", notFound("wayland"),
+        "the window-system plugin \"wayland\" is not installed.");
+    // Qt tries Wayland in a Wayland session even without WAYLAND_DISPLAY.
+    row("unasked Wayland absent, X refused", "", ":99", "", absentRefused.arg(u":99"),
+        "cannot open the X display \":99\".");
+    row("Wayland display, its plugin absent, no X", "", "", "nowhere", absentRefused.arg(u""),
+        "cannot open an X display (DISPLAY is unset); the window-system plugin \"wayland\" is "
+        "not installed.");
+    row("Wayland and X refused", "", "", "nowhere", QString::fromLatin1(kWaylandRefusedXRefused),
+        "cannot open the Wayland display \"nowhere\", nor an X display (DISPLAY is unset).");
+}
+
+void TestRuntime::noDisplayMessage()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(QString, reported);
+    QFETCH(QString, message);
+    const QList<QByteArray> names{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
+                                  "XDG_RUNTIME_DIR"};
+    std::map<QByteArray, std::optional<QByteArray>> kept;
+    for (const QByteArray& name : names)
+        kept[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    const QStringList values{platform, display, wayland, QStringLiteral("/run/user/1000")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (values[i].isEmpty())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], values[i].toLocal8Bit());
+    }
+    const QString said = forms::noDisplayMessage(QStringLiteral("cilindro"), reported);
+    for (const auto& [name, value] : kept) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    QCOMPARE(said, QStringLiteral("cilindro: ") + message);
 }
 
 QTEST_MAIN(TestRuntime)

@@ -14,8 +14,16 @@ for f in usr/bin/cilindro usr/share/applications/$id.desktop usr/share/metainfo/
 done
 desktop-file-validate "$stage/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/$id.metainfo.xml"
-grep -q '^Name=Cilindro in assonometria$' "$stage/usr/share/applications/$id.desktop"
-grep -q '^Categories=Education;Math;$' "$stage/usr/share/applications/$id.desktop"
+# An English menu finds it by what it is about, an Italian one in Italian.
+desktop="$stage/usr/share/applications/$id.desktop"
+for line in 'Name=Cylinder in Axonometry' 'Name\[it\]=Cilindro in assonometria' \
+            'GenericName=Descriptive Geometry' 'GenericName\[it\]=Geometria descrittiva' \
+            'Keywords=\(.*;\)*geometry;\(.*;\)*cylinder;' \
+            'Keywords\[it\]=\(.*;\)*geometria;\(.*;\)*cilindro;' \
+            'Comment=Draw a cylinder ' 'Comment\[it\]=Disegna un cilindro ' \
+            'Categories=Education;Math;$'; do
+  grep -q "^$line" "$desktop" || { echo "FAIL: the desktop entry has no line '$line'"; exit 1; }
+done
 # Both manual pages render without a warning.
 for page in man1/cilindro.1 it/man1/cilindro.1; do
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \

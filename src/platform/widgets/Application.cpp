@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -93,9 +94,20 @@ QString noDisplayMessage(const QString& program, const QString& reported)
         return QStringLiteral("%1: no display to show the windows on (DISPLAY and WAYLAND_DISPLAY "
                               "are unset).")
             .arg(program);
-    if (reported.contains(u"Could not find the Qt platform plugin"))
-        return QStringLiteral("%1: the window-system plugin \"%2\" is not installed.")
-            .arg(program, platform);
+    // A plugin the user named is the user's to install. Qt also tries the
+    // Wayland one unasked, and that one may well be absent (it is only
+    // recommended): then the displays Qt went on to try tell what failed.
+    static const QRegularExpression notFound(
+        QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+    const QStringList named = platform.split(u';', Qt::SkipEmptyParts);
+    QString absent;
+    for (auto match = notFound.globalMatch(reported); match.hasNext();) {
+        const QString plugin = match.next().captured(1);
+        if (named.contains(plugin) || (plugin == u"wayland" && !wayland.isEmpty())) {
+            absent = plugin;
+            break;
+        }
+    }
     // The displays that were tried, in the order Qt tried them.
     QStringList tried;
     if (reported.contains(u"wl_display") || reported.contains(u"XDG_RUNTIME_DIR")) {
@@ -110,9 +122,14 @@ QString noDisplayMessage(const QString& program, const QString& reported)
     if (reported.contains(u"could not connect to display"))
         tried << (display.isEmpty() ? QStringLiteral("an X display (DISPLAY is unset)")
                                     : QStringLiteral("the X display \"%1\"").arg(display));
+    const QString notInstalled =
+        QStringLiteral("the window-system plugin \"%1\" is not installed").arg(absent);
     if (!tried.isEmpty())
-        return QStringLiteral("%1: cannot open %2.")
-            .arg(program, tried.join(QStringLiteral(", nor ")));
+        return QStringLiteral("%1: cannot open %2%3.")
+            .arg(program, tried.join(QStringLiteral(", nor ")),
+                 absent.isEmpty() ? QString() : QStringLiteral("; ") + notInstalled);
+    if (!absent.isEmpty())
+        return QStringLiteral("%1: %2.").arg(program, notInstalled);
     const QString reason = reported.trimmed().section(u'\n', -1).section(u'.', 0, 0).trimmed();
     if (reason.isEmpty())
         return QStringLiteral("%1: cannot show the windows.").arg(program);
