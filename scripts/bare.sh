@@ -56,6 +56,7 @@ finish() {
     cp "$deb" "$debs/.${deb##*/}.$$" && mv "$debs/.${deb##*/}.$$" "$debs/${deb##*/}"
   done
   $sudo rm -rf --one-file-system "$root"
+  rmdir --ignore-fail-on-non-empty "${root%/*}"
   exit "$status"
 }
 trap finish EXIT INT TERM
