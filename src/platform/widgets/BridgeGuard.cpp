@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BridgeGuard.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+// Qt's bridge: its own connection to the accessibility bus, and the path
+// under which it serves every accessible object.
+const QString kConnection = QStringLiteral("a11y");
+const QString kObjects = QStringLiteral("/org/a11y/atspi/accessible");
+
+QAccessibleInterface* target(const QString& path)
+{
+    if (!path.startsWith(kObjects + u'/'))
+        return nullptr;
+    const QString id = path.mid(kObjects.size() + 1);
+    if (id == u"root")
+        return QAccessible::queryAccessibleInterface(qApp);
+    bool ok = false;
+    const uint n = id.toUInt(&ok);
+    return ok ? QAccessible::accessibleInterface(n) : nullptr;
+}
+
+QWidget* widgetOf(QAccessibleInterface* a)
+{
+    for (int depth = 0; a && a->isValid() && depth < 100; a = a->parent(), ++depth)
+        if (QObject* o = a->object())
+            return o->isWidgetType() ? static_cast<QWidget*>(o) : nullptr;
+    return nullptr;
+}
+
+// While a message box is open the keyboard and the mouse reach nothing else,
+// and so neither does a client: each handler runs to its end before the next.
+bool blocked(const QWidget* w)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return w && modal && w->window() != modal;
+}
+
+bool onlyReads(const QDBusMessage& m)
+{
+    const QString& member = m.member();
+    if (m.interface() == u"org.freedesktop.DBus.Properties")
+        return member != u"Set";
+    return m.interface().startsWith(u"org.freedesktop.DBus.") || member.startsWith(u"Get") ||
+           member.startsWith(u"Is") || member.startsWith(u"Contains");
+}
+
+int characterCount(QAccessibleInterface* a)
+{
+    QAccessibleTextInterface* t = a->textInterface();
+    return t ? std::max(0, t->characterCount()) : 0;
+}
+
+class Guard : public QDBusVirtualObject {
+public:
+    explicit Guard(QDBusVirtualObject* bridge) : QDBusVirtualObject(bridge), bridge_(bridge) {}
+
+    QString introspect(const QString& path) const override
+    {
+        return bridge_ ? bridge_->introspect(path) : QString();
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (!bridge_)
+            return false;
+        QDBusMessage call = message;
+        if (const QString refusal = admit(call); !refusal.isEmpty()) {
+            connection.send(
+                message.createErrorReply(refusal.section(u' ', 0, 0), refusal.section(u' ', 1)));
+            return true;
+        }
+        return bridge_->handleMessage(call, connection);
+    }
+
+private:
+    // Empty when the call may go to the bridge, as it is or with its
+    // arguments brought inside the text; otherwise the error's name and why.
+    static QString admit(QDBusMessage& call)
+    {
+        QAccessibleInterface* a = target(call.path());
+        if (!a || !a->isValid())
+            return {};
+        if (!onlyReads(call) && blocked(widgetOf(a)))
+            return QStringLiteral("org.freedesktop.DBus.Error.AccessDenied A message box is open");
+        const QString& member = call.member();
+        QList<QVariant> args = call.arguments();
+        if (call.interface() == u"org.a11y.atspi.Text") {
+            // Qt answers these by asking for every offset of the range in
+            // turn, and up to INT_MAX that never ends.
+            if (member == u"GetBoundedRanges")
+                return QStringLiteral("org.freedesktop.DBus.Error.NotSupported Not supported");
+            if (member == u"GetRangeExtents" && args.size() >= 2) {
+                const int n = characterCount(a);
+                const int start = std::clamp(args[0].toInt(), 0, n);
+                const int end = args[1].toInt();
+                args[0] = start;
+                args[1] = end == -1 ? n : std::clamp(end, 0, n);
+                call.setArguments(args);
+            }
+        } else if (call.interface() == u"org.a11y.atspi.EditableText" && member == u"InsertText" &&
+                   args.size() >= 3) {
+            // Qt sizes the text by the length it is told.
+            const QString text = args[1].toString();
+            const int length = args[2].toInt();
+            if (length != text.size() && length != text.toUcs4().size())
+                return QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs "
+                                      "The length is not the text's");
+            args[2] = int(text.size());
+            call.setArguments(args);
+        }
+        return {};
+    }
+
+    QPointer<QDBusVirtualObject> bridge_;
+};
+
+// Once the bridge has made its object. It does so right after it tells the
+// program that assistive clients are there, before it returns to the event
+// loop: a call posted then comes before any client can know the program.
+void guardNow()
+{
+    QDBusConnection bus(kConnection);
+    if (!bus.isConnected())
+        return;
+    QObject* served = bus.objectRegisteredAt(kObjects);
+    auto* bridge = qobject_cast<QDBusVirtualObject*>(served);
+    if (!bridge || dynamic_cast<Guard*>(bridge))
+        return;
+    bus.unregisterObject(kObjects);
+    auto* guard = new Guard(bridge);
+    if (!bus.registerVirtualObject(kObjects, guard, QDBusConnection::SubPath)) {
+        delete guard;
+        bus.registerVirtualObject(kObjects, bridge, QDBusConnection::SubPath);
+    }
+}
+
+class Observer : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            QMetaObject::invokeMethod(qApp, &guardNow, Qt::QueuedConnection);
+    }
+};
+
+} // namespace
+
+void guardAccessibilityBridge()
+{
+    static Observer observer;
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installActivationObserver(&observer);
+    QMetaObject::invokeMethod(qApp, &guardNow, Qt::QueuedConnection);
+}
+
+} // namespace forms
