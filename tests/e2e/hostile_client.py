@@ -185,6 +185,35 @@ def attack_text(bus, path):
     sr.check(bus.text(path) == before, f"{label!r} given back its text")
 
 
+SAMPLE = {"i": 0, "u": 0, "s": "", "b": False, "d": 0.0, "n": 0, "q": 0, "x": 0, "t": 0}
+
+
+def attack_signatures(bus, paths):
+    """Every method the objects describe, sent with arguments it does not
+    take, and every method of an interface an object lacks: each is refused
+    without the program stopping."""
+    methods = {}
+    have = {}
+    for path in paths:
+        xml = bus.call(path, "org.freedesktop.DBus.Introspectable", "Introspect")[0]
+        have[path] = set()
+        for interface in Gio.DBusNodeInfo.new_for_xml(xml).interfaces:
+            if interface.name.startswith("org.a11y.atspi."):
+                have[path].add(interface.name)
+                for m in interface.methods:
+                    methods[(interface.name, m.name)] = "".join(a.signature for a in m.in_args)
+    for path in paths:
+        for (interface, member), signature in sorted(methods.items()):
+            wrong = ([""] if signature else []) + [signature + "s"]
+            if interface not in have[path] and all(c in SAMPLE for c in signature):
+                wrong.append(signature)
+            for sent in wrong:
+                args = tuple(SAMPLE[c] for c in sent)
+                error = bus.refused(path, interface, member, *args, signature=sent)
+                sr.check(error is not None, f"{interface}.{member}({sent}) carried out on {path}")
+        bus.alive()
+
+
 def texts(bus, app, title):
     win = sr.shown(app, title)
     name = win.get_name()
@@ -266,6 +295,7 @@ def run(program):
     f1 = sr.shown(app, "Form1")
     for path in texts(bus, app, "Form1"):
         attack_text(bus, path)
+    attack_signatures(bus, list(bus.walk()))
     sr.press(f1, Role.PUSH_BUTTON, "AVANTI")
     f2 = sr.shown(app, "Form2")
     for path in texts(bus, app, "Form2"):
@@ -277,6 +307,7 @@ def run(program):
     f3 = sr.shown(app, "Form3")
     for path in texts(bus, app, "Form3"):
         attack_text(bus, path)
+    attack_signatures(bus, list(bus.walk()))
     attack_while_boxed(bus, app, f3)
     # The first figure, as usual.
     sr.press(f3, Role.RADIO_BUTTON, "Ellisse")

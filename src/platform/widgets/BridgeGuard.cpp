@@ -6,8 +6,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
+#include <QXmlStreamReader>
 #include <algorithm>
 
 namespace forms {
@@ -62,6 +65,77 @@ int characterCount(QAccessibleInterface* a)
     return t ? std::max(0, t->characterCount()) : 0;
 }
 
+// The arguments each method takes, as the bridge itself describes them: Qt
+// reads a call's arguments by position without looking, and one sent with
+// too few stops the program.
+class Signatures {
+public:
+    Signatures()
+    {
+        learn(QStringLiteral(
+            R"(<interface name="org.freedesktop.DBus.Properties">
+<method name="Get"><arg type="s"/><arg type="s"/></method>
+<method name="Set"><arg type="s"/><arg type="s"/><arg type="v"/></method>
+<method name="GetAll"><arg type="s"/></method></interface>)"));
+    }
+
+    // An interface the object has, and the arguments of the method; a method
+    // the bridge does not describe is its own to answer.
+    bool fit(QDBusVirtualObject& bridge, const QDBusMessage& call, QAccessibleInterface* object)
+    {
+        const QString& interface = call.interface();
+        if (!interface.startsWith(u"org.freedesktop.DBus.")) {
+            Known& known = objects_[call.path()];
+            if (known.object != object) {
+                known.object = object;
+                known.interfaces = learn(bridge.introspect(call.path()));
+            }
+            if (!known.interfaces.contains(interface))
+                return false;
+        }
+        const auto it = methods_.constFind(interface + u'.' + call.member());
+        return it == methods_.cend() || *it == call.signature();
+    }
+
+private:
+    // The interfaces described, their methods noted.
+    QSet<QString> learn(const QString& xml)
+    {
+        QSet<QString> interfaces;
+        // The bridge describes one interface after another, with no node
+        // round them.
+        QXmlStreamReader r(QStringLiteral("<node>") + xml + QStringLiteral("</node>"));
+        QString interface, method, in;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                const auto a = r.attributes();
+                if (r.name() == u"interface") {
+                    interface = a.value(QLatin1String("name")).toString();
+                    interfaces.insert(interface);
+                } else if (r.name() == u"method") {
+                    method = a.value(QLatin1String("name")).toString();
+                    in.clear();
+                } else if (r.name() == u"arg" && !method.isEmpty() &&
+                           a.value(QLatin1String("direction")) != u"out") {
+                    in += a.value(QLatin1String("type"));
+                }
+            } else if (r.isEndElement() && r.name() == u"method") {
+                methods_.insert(interface + u'.' + method, in);
+                method.clear();
+            }
+        }
+        return interfaces;
+    }
+
+    struct Known {
+        const QAccessibleInterface* object = nullptr;
+        QSet<QString> interfaces;
+    };
+    QHash<QString, Known> objects_;
+    QHash<QString, QString> methods_;
+};
+
 class Guard : public QDBusVirtualObject {
 public:
     explicit Guard(QDBusVirtualObject* bridge) : QDBusVirtualObject(bridge), bridge_(bridge) {}
@@ -76,7 +150,14 @@ public:
         if (!bridge_)
             return false;
         QDBusMessage call = message;
-        if (const QString refusal = admit(call); !refusal.isEmpty()) {
+        QAccessibleInterface* object = target(call.path());
+        if (!object || !object->isValid())
+            return bridge_->handleMessage(call, connection);
+        const QString refusal = signatures_.fit(*bridge_, call, object)
+                                    ? admit(call, object)
+                                    : QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs Not "
+                                                     "the object's method or arguments");
+        if (!refusal.isEmpty()) {
             connection.send(
                 message.createErrorReply(refusal.section(u' ', 0, 0), refusal.section(u' ', 1)));
             return true;
@@ -87,11 +168,8 @@ public:
 private:
     // Empty when the call may go to the bridge, as it is or with its
     // arguments brought inside the text; otherwise the error's name and why.
-    static QString admit(QDBusMessage& call)
+    static QString admit(QDBusMessage& call, QAccessibleInterface* a)
     {
-        QAccessibleInterface* a = target(call.path());
-        if (!a || !a->isValid())
-            return {};
         if (!onlyReads(call) && blocked(widgetOf(a)))
             return QStringLiteral("org.freedesktop.DBus.Error.AccessDenied A message box is open");
         const QString& member = call.member();
@@ -124,6 +202,7 @@ private:
     }
 
     QPointer<QDBusVirtualObject> bridge_;
+    Signatures signatures_;
 };
 
 // Once the bridge has made its object. It does so right after it tells the
