@@ -202,15 +202,35 @@ def attack_signatures(bus, paths):
                 have[path].add(interface.name)
                 for m in interface.methods:
                     methods[(interface.name, m.name)] = "".join(a.signature for a in m.in_args)
-    for path in paths:
+    # Paths of no object, and one that names an object by a number past 32
+    # bits.
+    last = paths[-1].rsplit("/", 1)
+    odd = ["/org/a11y/atspi/accessible/1", "/org/a11y/atspi/accessible",
+           f"{last[0]}/{int(last[1]) + 2**32}" if last[1].isdigit() else ROOT]
+    for path in paths + odd:
+        for interface in sorted({i for i, _ in methods}) + ["org.a11y.atspi.Nothing", ""]:
+            for args, signature in (((interface, "CurrentValue"), "ss"), ((interface, "Name"), "ss"),
+                                    ((interface,), "s"), ((), "")):
+                member = "GetAll" if len(args) == 1 else "Get"
+                try:
+                    bus.call(path, "org.freedesktop.DBus.Properties", member, *args,
+                             signature=signature)
+                except GLib.Error:
+                    pass
+            if path in have and interface not in have[path] and interface:
+                bus.refused(path, "org.freedesktop.DBus.Properties", "Set", interface,
+                            "CurrentValue", GLib.Variant("s", "x"), signature="ssv")
+        bus.alive()
+    for path in paths + odd:
         for (interface, member), signature in sorted(methods.items()):
             wrong = ([""] if signature else []) + [signature + "s"]
-            if interface not in have[path] and all(c in SAMPLE for c in signature):
+            if interface not in have.get(path, ()) and all(c in SAMPLE for c in signature):
                 wrong.append(signature)
             for sent in wrong:
                 args = tuple(SAMPLE[c] for c in sent)
                 error = bus.refused(path, interface, member, *args, signature=sent)
-                sr.check(error is not None, f"{interface}.{member}({sent}) carried out on {path}")
+                sr.check(error is not None or path not in have,
+                         f"{interface}.{member}({sent}) carried out on {path}")
         bus.alive()
 
 

@@ -29,9 +29,11 @@ QAccessibleInterface* target(const QString& path)
     const QString id = path.mid(kObjects.size() + 1);
     if (id == u"root")
         return QAccessible::queryAccessibleInterface(qApp);
+    // Read as the bridge reads it, so that no path finds an object here
+    // that the bridge would not.
     bool ok = false;
-    const uint n = id.toUInt(&ok);
-    return ok ? QAccessible::accessibleInterface(n) : nullptr;
+    const qulonglong n = id.toULongLong(&ok);
+    return ok ? QAccessible::accessibleInterface(QAccessible::Id(n)) : nullptr;
 }
 
 QWidget* widgetOf(QAccessibleInterface* a)
@@ -174,6 +176,9 @@ private:
             return QStringLiteral("org.freedesktop.DBus.Error.AccessDenied A message box is open");
         const QString& member = call.member();
         QList<QVariant> args = call.arguments();
+        // The bridge reads a property's name where GetAll has none.
+        if (call.interface() == u"org.freedesktop.DBus.Properties" && member == u"GetAll")
+            return QStringLiteral("org.freedesktop.DBus.Error.NotSupported Not supported");
         if (call.interface() == u"org.a11y.atspi.Text") {
             // Qt answers these by asking for every offset of the range in
             // turn, and up to INT_MAX that never ends.
