@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is handed, read through Qt's accessibility interfaces
 // as its bridge reads them.
+#include "Field.h"
 #include "NumberText.h"
 #include "ProgramFixture.h"
 
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -97,6 +99,9 @@ private slots:
     void textQuestionsAlwaysEnd();
     void documentsTellWhereEachCharacterIs_data();
     void documentsTellWhereEachCharacterIs();
+    void editsOnlyInsideTheText_data();
+    void editsOnlyInsideTheText();
+    void fieldHoldsABoundedText();
     void refusedValueIsTold();
     void calibrationInstructionLabelsTheBar();
     void windowsSayWhatTheyAreFor();
@@ -263,6 +268,9 @@ void TestAccessible::textQuestionsAlwaysEnd_data()
                                << "abc def" << QStringList{"abc", " ", "def"};
     QTest::newRow("empty ratio") << 2 << "Text1"
                                  << "" << QStringList{};
+    QTest::newRow("astral before Thai")
+        << 3 << "Text7" << QStringLiteral("\U0001F600\u0E01")
+        << QStringList{QStringLiteral("\U0001F600"), QStringLiteral("\u0E01")};
 }
 
 void TestAccessible::textQuestionsAlwaysEnd()
@@ -297,8 +305,11 @@ void TestAccessible::textQuestionsAlwaysEnd()
         return out;
     };
     QStringList characters;
-    for (QChar c : text)
-        characters << QString(c);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+        characters << text.mid(i, pair ? 2 : 1);
+        i += pair;
+    }
     const QStringList whole = text.isEmpty() ? QStringList{} : QStringList{text};
     struct Kind {
         QAccessible::TextBoundaryType boundary;
@@ -410,6 +421,120 @@ void TestAccessible::documentsTellWhereEachCharacterIs()
     QVERIFY(lines >= 5);
     QCOMPARE(t->characterRect(int(all.size())), QRect());
     QCOMPARE(t->offsetAtPoint(area.topLeft() - QPoint(5, 5)), -1);
+}
+
+void TestAccessible::editsOnlyInsideTheText_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("text");
+    // What the field holds after, and what it has selected.
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("selected");
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    QTest::newRow("insert at the end") << "insert" << 2 << 2 << "5"
+                                       << "305"
+                                       << "";
+    QTest::newRow("insert past the end") << "insert" << 99 << 99 << "X"
+                                         << "30"
+                                         << "";
+    QTest::newRow("insert before the start") << "insert" << -1 << -1 << "X"
+                                             << "30"
+                                             << "";
+    QTest::newRow("insert at INT_MIN") << "insert" << lo << lo << "X"
+                                       << "30"
+                                       << "";
+    QTest::newRow("delete the first") << "delete" << 0 << 1 << ""
+                                      << "0"
+                                      << "";
+    QTest::newRow("delete everything there is") << "delete" << lo << hi << ""
+                                                << "30"
+                                                << "";
+    QTest::newRow("delete backwards") << "delete" << hi << lo << ""
+                                      << "30"
+                                      << "";
+    QTest::newRow("delete reversed") << "delete" << 2 << 1 << ""
+                                     << "30"
+                                     << "";
+    QTest::newRow("replace all") << "replace" << 0 << 2 << "45"
+                                 << "45"
+                                 << "";
+    QTest::newRow("replace past the end") << "replace" << 1 << 99 << "X"
+                                          << "30"
+                                          << "";
+    QTest::newRow("select all") << "select" << 0 << 2 << ""
+                                << "30"
+                                << "30";
+    QTest::newRow("select everything there is") << "select" << lo << hi << ""
+                                                << "30"
+                                                << "";
+    QTest::newRow("select backwards") << "select" << hi << lo << ""
+                                      << "30"
+                                      << "";
+}
+
+// A range outside the text is refused whole: the field would otherwise put
+// the edit at the caret, and the arithmetic on the offsets overflow.
+void TestAccessible::editsOnlyInsideTheText()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(QString, selected);
+    ProgramFixture f;
+    f.toParameters(3);
+    auto* field = static_cast<QLineEdit*>(f.p.form3().Text1.widget());
+    QCOMPARE(field->text(), QStringLiteral("30"));
+    field->setCursorPosition(1);
+    QAccessibleInterface* a = accessible(field);
+    QAccessibleEditableTextInterface* e = a->editableTextInterface();
+    QVERIFY(e);
+    if (edit == u"insert")
+        e->insertText(start, text);
+    else if (edit == u"delete")
+        e->deleteText(start, end);
+    else if (edit == u"replace")
+        e->replaceText(start, end, text);
+    else
+        a->textInterface()->setSelection(0, start, end);
+    QCOMPARE(field->text(), after);
+    QCOMPARE(field->selectedText(), selected);
+}
+
+// However long a text a paste or a reader hands it, a field keeps what it can
+// hold, and tells where each character is at once.
+void TestAccessible::fieldHoldsABoundedText()
+{
+    ProgramFixture f;
+    f.toParameters(3);
+    auto* field = static_cast<QLineEdit*>(f.p.form3().Text2.widget());
+    QAccessibleInterface* a = accessible(field);
+    const int bound = forms::widgets::Field::kMaxLength;
+    a->setText(QAccessible::Value, QString(1'000'000, u'7'));
+    QCOMPARE(a->textInterface()->characterCount(), bound);
+    a->editableTextInterface()->insertText(bound, QStringLiteral("8"));
+    QCOMPARE(field->text(), QString(bound, u'7'));
+    field->setCursorPosition(0);
+    // The boxes of a whole field, side by side in order.
+    Watchdog watchdog;
+    watchdog.arm(QStringLiteral("every character box of a full field"));
+    QRect last = a->textInterface()->characterRect(0);
+    for (int i = 1; i < bound; ++i) {
+        const QRect box = a->textInterface()->characterRect(i);
+        QVERIFY2(box.width() > 0 && std::abs(box.left() - last.right() - 1) <= 1,
+                 qPrintable(QStringLiteral("character %1").arg(i)));
+        last = box;
+    }
+    watchdog.disarm();
+    QCOMPARE(a->textInterface()->characterRect(bound), QRect());
+    // Measured anew for a new text.
+    field->setText(QStringLiteral("1"));
+    const int narrow = a->textInterface()->characterRect(0).width();
+    field->setText(QStringLiteral("W"));
+    QCOMPARE_GT(a->textInterface()->characterRect(0).width(), narrow);
 }
 
 void TestAccessible::refusedValueIsTold()

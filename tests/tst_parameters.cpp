@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Field.h"
 #include "Program.h"
 #include "ProgramFixture.h"
 
@@ -221,8 +222,9 @@ void TestParameters::pastedTexts_data()
     QTest::addColumn<int>("cursor");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("40000 blanks and 30") << "" << 0 << QString(40000, u' ') + QStringLiteral("30")
-                                         << QString(40000, u' ') + QStringLiteral("30");
+    const QString longest =
+        QString(forms::widgets::Field::kMaxLength - 2, u' ') + QStringLiteral("30");
+    QTest::newRow("blanks up to the field's length and 30") << "" << 0 << longest << longest;
     QTest::newRow("30 and a line break") << "" << 0 << "30\n"
                                          << "30";
     QTest::newRow("CR LF") << "" << 0 << "30\r\n"

@@ -24,6 +24,10 @@ QList<int> segmentEnds(const QString& text, QAccessible::TextBoundaryType bounda
         QTextBoundaryFinder finder(type, text);
         for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size();
              at = finder.toNextBoundary()) {
+            // Qt's grapheme rules split an astral character before a Thai
+            // letter; half a character is no character.
+            if (text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
+                continue;
             // Between two marks of punctuation a word finder sees a
             // boundary that begins or ends no word: no segment ends there.
             if (type == QTextBoundaryFinder::Word &&

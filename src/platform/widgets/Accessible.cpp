@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Accessible.h"
 
+#include "BridgeGuard.h"
 #include "DocumentView.h"
 #include "Field.h"
 #include "HBar.h"
@@ -156,7 +157,7 @@ public:
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (selectionIndex == 0)
+        if (selectionIndex == 0 && within(startOffset, endOffset))
             field()->setSelection(startOffset, endOffset - startOffset);
     }
     int cursorPosition() const override { return field()->cursorPosition(); }
@@ -196,7 +197,7 @@ public:
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
-        if (field()->isReadOnly())
+        if (field()->isReadOnly() || !within(startOffset, endOffset))
             return;
         field()->setSelection(startOffset, endOffset - startOffset);
         field()->insert(text);
@@ -204,6 +205,12 @@ public:
 
 private:
     widgets::Field* field() const { return static_cast<widgets::Field*>(widget()); }
+    // A range outside the text is refused, not moved: the field would put
+    // it at the caret, where nobody asked for it.
+    bool within(int startOffset, int endOffset) const
+    {
+        return 0 <= startOffset && startOffset <= endOffset && endOffset <= characterCount();
+    }
     void setValue(const QString& text)
     {
         if (!field()->isReadOnly())
@@ -321,6 +328,7 @@ void installAccessibleInterfaces(const QString& title)
     if (!installed)
         QAccessible::installFactory(factory);
     installed = true;
+    guardAccessibilityBridge();
 }
 
 } // namespace forms

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace forms {
 
@@ -152,7 +151,6 @@ TextBox::TextBox(QWidget* parent, QString name, const QString& text, const Twips
     : Control(std::move(name), tabIndex), edit_(new widgets::Field(text))
 {
     auto* e = edit_;
-    e->setMaxLength(std::numeric_limits<int>::max()); // no limit on length
     e->setValidator(new widgets::SingleLine(e));
     e->setFocusPolicy(Qt::StrongFocus);
     e->setAccessibleName(Name());

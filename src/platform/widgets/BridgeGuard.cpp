@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BridgeGuard.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <QXmlStreamReader>
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+// Qt's bridge: its own connection to the accessibility bus, and the path
+// under which it serves every accessible object.
+const QString kConnection = QStringLiteral("a11y");
+const QString kObjects = QStringLiteral("/org/a11y/atspi/accessible");
+
+QAccessibleInterface* target(const QString& path)
+{
+    if (!path.startsWith(kObjects + u'/'))
+        return nullptr;
+    const QString id = path.mid(kObjects.size() + 1);
+    if (id == u"root")
+        return QAccessible::queryAccessibleInterface(qApp);
+    // Read as the bridge reads it, so that no path finds an object here
+    // that the bridge would not.
+    bool ok = false;
+    const qulonglong n = id.toULongLong(&ok);
+    return ok ? QAccessible::accessibleInterface(QAccessible::Id(n)) : nullptr;
+}
+
+QWidget* widgetOf(QAccessibleInterface* a)
+{
+    for (int depth = 0; a && a->isValid() && depth < 100; a = a->parent(), ++depth)
+        if (QObject* o = a->object())
+            return o->isWidgetType() ? static_cast<QWidget*>(o) : nullptr;
+    return nullptr;
+}
+
+// While a message box is open the keyboard and the mouse reach nothing else,
+// and so neither does a client: each handler runs to its end before the next.
+bool blocked(const QWidget* w)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return w && modal && w->window() != modal;
+}
+
+bool onlyReads(const QDBusMessage& m)
+{
+    const QString& member = m.member();
+    if (m.interface() == u"org.freedesktop.DBus.Properties")
+        return member != u"Set";
+    return m.interface().startsWith(u"org.freedesktop.DBus.") || member.startsWith(u"Get") ||
+           member.startsWith(u"Is") || member.startsWith(u"Contains");
+}
+
+int characterCount(QAccessibleInterface* a)
+{
+    QAccessibleTextInterface* t = a->textInterface();
+    return t ? std::max(0, t->characterCount()) : 0;
+}
+
+// The arguments each method takes, as the bridge itself describes them: Qt
+// reads a call's arguments by position without looking, and one sent with
+// too few stops the program.
+class Signatures {
+public:
+    Signatures()
+    {
+        learn(QStringLiteral(
+            R"(<interface name="org.freedesktop.DBus.Properties">
+<method name="Get"><arg type="s"/><arg type="s"/></method>
+<method name="Set"><arg type="s"/><arg type="s"/><arg type="v"/></method>
+<method name="GetAll"><arg type="s"/></method></interface>)"));
+    }
+
+    // An interface the object has, and the arguments of the method; a method
+    // the bridge does not describe is its own to answer.
+    bool fit(QDBusVirtualObject& bridge, const QDBusMessage& call, QAccessibleInterface* object)
+    {
+        const QString& interface = call.interface();
+        if (!interface.startsWith(u"org.freedesktop.DBus.")) {
+            Known& known = objects_[call.path()];
+            if (known.object != object) {
+                known.object = object;
+                known.interfaces = learn(bridge.introspect(call.path()));
+            }
+            if (!known.interfaces.contains(interface))
+                return false;
+        }
+        const auto it = methods_.constFind(interface + u'.' + call.member());
+        return it == methods_.cend() || *it == call.signature();
+    }
+
+private:
+    // The interfaces described, their methods noted.
+    QSet<QString> learn(const QString& xml)
+    {
+        QSet<QString> interfaces;
+        // The bridge describes one interface after another, with no node
+        // round them.
+        QXmlStreamReader r(QStringLiteral("<node>") + xml + QStringLiteral("</node>"));
+        QString interface, method, in;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                const auto a = r.attributes();
+                if (r.name() == u"interface") {
+                    interface = a.value(QLatin1String("name")).toString();
+                    interfaces.insert(interface);
+                } else if (r.name() == u"method") {
+                    method = a.value(QLatin1String("name")).toString();
+                    in.clear();
+                } else if (r.name() == u"arg" && !method.isEmpty() &&
+                           a.value(QLatin1String("direction")) != u"out") {
+                    in += a.value(QLatin1String("type"));
+                }
+            } else if (r.isEndElement() && r.name() == u"method") {
+                methods_.insert(interface + u'.' + method, in);
+                method.clear();
+            }
+        }
+        return interfaces;
+    }
+
+    struct Known {
+        const QAccessibleInterface* object = nullptr;
+        QSet<QString> interfaces;
+    };
+    QHash<QString, Known> objects_;
+    QHash<QString, QString> methods_;
+};
+
+class Guard : public QDBusVirtualObject {
+public:
+    explicit Guard(QDBusVirtualObject* bridge) : QDBusVirtualObject(bridge), bridge_(bridge) {}
+
+    QString introspect(const QString& path) const override
+    {
+        return bridge_ ? bridge_->introspect(path) : QString();
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (!bridge_)
+            return false;
+        QDBusMessage call = message;
+        QAccessibleInterface* object = target(call.path());
+        if (!object || !object->isValid())
+            return bridge_->handleMessage(call, connection);
+        const QString refusal = signatures_.fit(*bridge_, call, object)
+                                    ? admit(call, object)
+                                    : QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs Not "
+                                                     "the object's method or arguments");
+        if (!refusal.isEmpty()) {
+            connection.send(
+                message.createErrorReply(refusal.section(u' ', 0, 0), refusal.section(u' ', 1)));
+            return true;
+        }
+        return bridge_->handleMessage(call, connection);
+    }
+
+private:
+    // Empty when the call may go to the bridge, as it is or with its
+    // arguments brought inside the text; otherwise the error's name and why.
+    static QString admit(QDBusMessage& call, QAccessibleInterface* a)
+    {
+        if (!onlyReads(call) && blocked(widgetOf(a)))
+            return QStringLiteral("org.freedesktop.DBus.Error.AccessDenied A message box is open");
+        const QString& member = call.member();
+        QList<QVariant> args = call.arguments();
+        // The bridge reads a property's name where GetAll has none.
+        if (call.interface() == u"org.freedesktop.DBus.Properties" && member == u"GetAll")
+            return QStringLiteral("org.freedesktop.DBus.Error.NotSupported Not supported");
+        if (call.interface() == u"org.a11y.atspi.Text") {
+            // Qt answers these by asking for every offset of the range in
+            // turn, and up to INT_MAX that never ends.
+            if (member == u"GetBoundedRanges")
+                return QStringLiteral("org.freedesktop.DBus.Error.NotSupported Not supported");
+            if (member == u"GetRangeExtents" && args.size() >= 2) {
+                const int n = characterCount(a);
+                const int start = std::clamp(args[0].toInt(), 0, n);
+                const int end = args[1].toInt();
+                args[0] = start;
+                args[1] = end == -1 ? n : std::clamp(end, 0, n);
+                call.setArguments(args);
+            }
+        } else if (call.interface() == u"org.a11y.atspi.EditableText" && member == u"InsertText" &&
+                   args.size() >= 3) {
+            // Qt sizes the text by the length it is told.
+            const QString text = args[1].toString();
+            const int length = args[2].toInt();
+            if (length != text.size() && length != text.toUcs4().size())
+                return QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs "
+                                      "The length is not the text's");
+            args[2] = int(text.size());
+            call.setArguments(args);
+        }
+        return {};
+    }
+
+    QPointer<QDBusVirtualObject> bridge_;
+    Signatures signatures_;
+};
+
+// Once the bridge has made its object. It does so right after it tells the
+// program that assistive clients are there, before it returns to the event
+// loop: a call posted then comes before any client can know the program.
+void guardNow()
+{
+    QDBusConnection bus(kConnection);
+    if (!bus.isConnected())
+        return;
+    QObject* served = bus.objectRegisteredAt(kObjects);
+    auto* bridge = qobject_cast<QDBusVirtualObject*>(served);
+    if (!bridge || dynamic_cast<Guard*>(bridge))
+        return;
+    bus.unregisterObject(kObjects);
+    auto* guard = new Guard(bridge);
+    if (!bus.registerVirtualObject(kObjects, guard, QDBusConnection::SubPath)) {
+        delete guard;
+        bus.registerVirtualObject(kObjects, bridge, QDBusConnection::SubPath);
+    }
+}
+
+class Observer : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            QMetaObject::invokeMethod(qApp, &guardNow, Qt::QueuedConnection);
+    }
+};
+
+} // namespace
+
+void guardAccessibilityBridge()
+{
+    static Observer observer;
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installActivationObserver(&observer);
+    QMetaObject::invokeMethod(qApp, &guardNow, Qt::QueuedConnection);
+}
+
+} // namespace forms
