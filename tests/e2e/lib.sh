@@ -82,6 +82,18 @@ is_active() { [ "$(active_name)" = "$1" ]; }
 wait_active() { wait_until "'$1' to be the active window (active: '$(active_name)')" is_active "$1"; }
 
 client_size() { xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'; }
+# The window with the frame round it, as "X Y WIDTH HEIGHT": xwininfo's
+# corner, not xdotool's, which counts the frame's offset twice under a
+# reparenting window manager.
+frame_geometry() {
+  local extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ,)
+  xwininfo -id "$1" | awk -v e="${extents:-0 0 0 0}" '
+    BEGIN { split(e, f, " ") }
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width/ { w = $NF } /^ *Height/ { h = $NF }
+    END { print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4] }'
+}
 is_maximized() { xprop -id "$1" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_VERT >/dev/null; }
 
 # The program places its controls in twips at the screen's resolution; the

@@ -9,10 +9,9 @@ source "$(dirname "$0")/lib.sh"
 export QT_SCALE_FACTOR=2
 on_screen() {
   local x y w h
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  x=$X y=$Y w=$WIDTH h=$HEIGHT
+  read -r x y w h < <(frame_geometry "$1")
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1920 ] && [ $((y + h)) -le 1080 ] ||
-    fail "$2 at ${x},${y} ${w}x${h} is not inside the screen"
+    fail "$2 with its frame at ${x},${y} ${w}x${h} is not inside the screen"
 }
 
 start_app

@@ -32,7 +32,17 @@ export DISPLAY
 # A mark on our own server: at the end it must still be there.
 token="cilindro-$$-$RANDOM"
 xprop -root -f _CILINDRO_E2E 8s -set _CILINDRO_E2E "$token"
-openbox >/dev/null 2>&1 &
+# And for a taller title bar than openbox's own, "# title font: POINTS".
+wm_args=()
+title_font=$(sed -n 's/^# title font: //p' "$script")
+if [ -n "$title_font" ]; then
+  awk -v size="$title_font" '
+    /<font place="(Active|Inactive)Window">/ { title = 1 }
+    title && /<size>/ { sub(/<size>[0-9]+</, "<size>" size "<"); title = 0 }
+    { print }' /etc/xdg/openbox/rc.xml >"$TMPDIR/openbox-rc.xml"
+  wm_args=(--config-file "$TMPDIR/openbox-rc.xml")
+fi
+openbox "${wm_args[@]}" >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 500); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null && break

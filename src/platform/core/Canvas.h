@@ -58,6 +58,13 @@ protected:
         size_ = size;
         updateMapping();
     }
+    // The resolution that twips and centimetres are counted at.
+    void setResolution(double dpiX, double dpiY)
+    {
+        dpiX_ = dpiX > 0 ? dpiX : 96.0;
+        dpiY_ = dpiY > 0 ? dpiY : 96.0;
+        updateMapping();
+    }
 
     virtual void dot(float x, float y, QRgb colour) = 0;
     virtual void dots(std::span<const Point> points, QRgb colour)

@@ -33,6 +33,8 @@ public:
     }
     qreal devicePixelRatio() const { return dpr_; }
     QRgb background() const { return background_; }
+    // A window laid out again at another resolution, before it draws.
+    using Canvas::setResolution;
 
     // A new size; with keep the drawing stays at its place, also where the
     // new size does not show it, else it is lost. The image can be larger

@@ -29,17 +29,25 @@ double screenDpi()
     return screen ? screen->logicalDotsPerInchX() : 96.0;
 }
 
-double fittingDpi(int clientWidthTwips, int clientHeightTwips)
+double fittingDpi(int clientWidthTwips, int clientHeightTwips, int roomWidth, int roomHeight)
 {
     const double dpi = screenDpi();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || clientWidthTwips <= 0 || clientHeightTwips <= 0)
+    if (clientWidthTwips <= 0 || clientHeightTwips <= 0 || roomWidth <= 0 || roomHeight <= 0)
         return dpi;
-    // Room for the window manager's frame and title bar.
+    const double fit = std::min(roomWidth / (clientWidthTwips * dpi / 1440.0),
+                                roomHeight / (clientHeightTwips * dpi / 1440.0));
+    return fit < 1 ? dpi * fit : dpi;
+}
+
+double fittingDpi(int clientWidthTwips, int clientHeightTwips)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return screenDpi();
+    // Room for a window manager's usual frame and title bar; the window's
+    // own is measured once it is shown (Form::fitsFrame).
     const QSize room = screen->availableGeometry().size() - QSize(8, 32);
-    const double fit = std::min(room.width() / (clientWidthTwips * dpi / 1440.0),
-                                room.height() / (clientHeightTwips * dpi / 1440.0));
-    return fit < 1 && fit > 0 ? dpi * fit : dpi;
+    return fittingDpi(clientWidthTwips, clientHeightTwips, room.width(), room.height());
 }
 
 namespace {
@@ -78,26 +86,38 @@ void Control::setAccessibleName(const QString& text)
 void Control::attach(QWidget* widget, QWidget* parent, const TwipsRect& place, double dpi)
 {
     widget_ = widget;
-    // A window laid out below the screen's resolution has its texts smaller
-    // by as much: the control's own font, or its kind's, scaled once.
-    if (const double scale = dpi / screenDpi(); scale < 1) {
-        QFont f =
-            widget->testAttribute(Qt::WA_SetFont) ? widget->font() : QApplication::font(widget);
-        if (f.pointSizeF() > 0)
-            f.setPointSizeF(f.pointSizeF() * scale);
-        else
-            f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * scale))));
-        widget->setFont(f);
-    }
+    place_ = place;
+    ownFont_ = widget->testAttribute(Qt::WA_SetFont);
+    font_ = ownFont_ ? widget->font() : QApplication::font(widget);
     widget->setParent(parent);
     widget->setObjectName(name_);
-    widget->setGeometry(toPixels(place, dpi));
+    layOut(dpi);
     // Controls stand on the drawing: what lies beneath them is hidden. Inside
     // a frame the frame hides it, and its own face shows through.
     widget->setAutoFillBackground(parent->isWindow());
     if (tabIndex_ < 0)
         widget->setFocusPolicy(Qt::NoFocus);
     widget->show();
+}
+
+void Control::layOut(double dpi)
+{
+    // A window laid out below the screen's resolution has its texts smaller
+    // by as much: the control's own font, or its kind's, scaled from the
+    // one it was made with.
+    const double scale = dpi / screenDpi();
+    if (scale < 1) {
+        QFont f = font_;
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * scale);
+        else
+            f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * scale))));
+        widget_->setFont(f);
+    } else if (scaled_) {
+        widget_->setFont(ownFont_ ? font_ : QFont()); // an empty font: its kind's again
+    }
+    scaled_ = scale < 1;
+    widget_->setGeometry(toPixels(place_, dpi));
 }
 
 CommandButton::CommandButton(Runtime& rt, QWidget* parent, QString name, const QString& caption,
@@ -260,6 +280,12 @@ DocumentArea::DocumentArea(QWidget* parent, QString name, Document document, con
     v->setFocusPolicy(tabIndex < 0 ? Qt::NoFocus : Qt::StrongFocus);
     v->setAccessibleName(Name());
     attach(v, parent, place, dpi);
+}
+
+void DocumentArea::layOut(double dpi)
+{
+    view_->setDpi(dpi);
+    Control::layOut(dpi);
 }
 
 const Document& DocumentArea::document() const

@@ -38,6 +38,8 @@ public:
     QWidget* widget() const { return widget_; }
     void setDescription(const QString& text);
     void setAccessibleName(const QString& text);
+    // Places and sizes it, and its text, at this resolution.
+    virtual void layOut(double dpi);
 
 protected:
     Control(QString name, int tabIndex) : name_(std::move(name)), tabIndex_(tabIndex) {}
@@ -47,6 +49,10 @@ private:
     QString name_;
     int tabIndex_;
     QWidget* widget_ = nullptr;
+    TwipsRect place_;
+    QFont font_;           // as made, before any scaling
+    bool ownFont_ = false; // set on the widget, not its kind's
+    bool scaled_ = false;
     bool visible_ = true;
 };
 
@@ -126,6 +132,7 @@ public:
     DocumentArea(QWidget* parent, QString name, Document document, const TwipsRect& place,
                  int tabIndex, bool border, QColor background, double dpi);
     const Document& document() const;
+    void layOut(double dpi) override;
 
 private:
     widgets::DocumentView* view_;

@@ -19,6 +19,17 @@ public:
         setLineWidth(1);
     }
     const Document& document() const { return document_; }
+    // Laid out and drawn again at the window's new resolution.
+    void setDpi(double dpi)
+    {
+        if (dpi == dpi_)
+            return;
+        dpi_ = dpi;
+        layout_.reset();
+        boxes_.reset();
+        rendered_ = QImage();
+        update();
+    }
     // The document as a screen reader reads it, and where its reading
     // caret stands: the arrow keys move it a line at a time.
     const QString& spokenText() const

@@ -36,6 +36,11 @@ public:
 
     // Painted at the size it has now.
     bool painted() const { return paintedSize_ == size(); }
+    void repaintWhole()
+    {
+        paintedSize_ = QSize();
+        update();
+    }
 
     // Covered whole: its buffer, a screenful, is given back, and nothing is
     // painted until the window system shows it again. Then Qt sizes the
@@ -198,7 +203,8 @@ Form::Form(Runtime& runtime, const QString& caption, int clientWidthTwips, int c
            WindowState state)
     : Container(*this, nullptr), rt_(runtime), state_(state),
       dpi_(fittingDpi(clientWidthTwips, clientHeightTwips)),
-      activation_([this] { return ready(); }, [this] { rt_.dispatch(Activate); })
+      designTwips_(clientWidthTwips, clientHeightTwips),
+      activation_([this] { return ready() && fitsFrame(); }, [this] { rt_.dispatch(Activate); })
 {
     FormWidget::Events events;
     events.activated = [this] { windowActivated(false); };
@@ -325,7 +331,58 @@ bool Form::ready() const
     // A window manager maximizes a new window after it is shown: until it
     // has, the window still has its design size.
     return state_ != WindowState::Maximized ||
-           (widget_->isMaximized() && widget_->size() != designSize_);
+           (widget_->isMaximized() && (widget_->size() != designSize_ || laidOutMaximized_));
+}
+
+// The window manager's frame is known only once the window is on the screen.
+// Where it leaves the design too little room, the window is laid out again
+// at the resolution at which window and frame fit the screen's free area
+// (a maximized window: the client area it was given), and a window placed
+// across the area's edge is moved inside it. Only before the first
+// activation: nothing is drawn yet, and later the user may have placed it so.
+bool Form::fitsFrame()
+{
+    if (frameFitted_ || activations() > 0)
+        return true;
+    const QWindow* handle = widget_->windowHandle();
+    const QRect area = handle->screen()->availableGeometry();
+    const QMargins frame = handle->frameMargins();
+    const QSize room =
+        state_ == WindowState::Maximized ? widget_->size() : area.size().shrunkBy(frame);
+    if (designSize_.width() > room.width() || designSize_.height() > room.height()) {
+        const double dpi =
+            fittingDpi(designTwips_.width(), designTwips_.height(), room.width(), room.height());
+        if (dpi < dpi_) {
+            laidOutMaximized_ = state_ == WindowState::Maximized;
+            layOut(dpi);
+            return false; // ready again once painted so
+        }
+    }
+    frameFitted_ = true;
+    // A Wayland client has no say in where its windows are.
+    if (state_ == WindowState::Normal && !QGuiApplication::platformName().startsWith(u"wayland")) {
+        const QRect outer = handle->frameGeometry();
+        const QPoint inside(
+            std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())),
+            std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+        if (inside != outer.topLeft())
+            widget_->move(inside); // a window's position is its frame's
+    }
+    return true;
+}
+
+void Form::layOut(double dpi)
+{
+    dpi_ = dpi;
+    designSize_ =
+        QSize(twipsToPixels(designTwips_.width(), dpi), twipsToPixels(designTwips_.height(), dpi));
+    for (const auto& c : controls_)
+        c->layOut(dpi);
+    surface_->setResolution(dpi, dpi);
+    // A maximized window keeps the size the window manager gave it.
+    if (!widget_->isMaximized())
+        widget_->resize(designSize_);
+    widget_->repaintWhole();
 }
 
 void Form::deactivated(bool covered)

@@ -111,12 +111,17 @@ private:
     void applyTabOrder();
     void windowActivated(bool byShow);
     bool ready() const;
+    bool fitsFrame();
+    void layOut(double dpi);
     void surfaceResized();
 
     Runtime& rt_;
     WindowState state_;
     double dpi_; // the layout's resolution
+    QSize designTwips_;
     QSize designSize_;
+    bool frameFitted_ = false;
+    bool laidOutMaximized_ = false;
     // Before the widget: it outlives the widget's last events.
     Activation activation_;
     std::unique_ptr<FormWidget> widget_;
