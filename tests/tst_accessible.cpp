@@ -242,7 +242,9 @@ void TestAccessible::textQuestionsAlwaysEnd_data()
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    // The text's words and runs of blanks, in order.
+    // The text's words and runs of blanks, in order; none for a text whose
+    // words depend on the machine (Thai is split by libthai's dictionary
+    // where it is installed, and not at all where it is not).
     QTest::addColumn<QStringList>("words");
     QTest::newRow("Text1 as it starts") << 3 << "Text1"
                                         << "30" << QStringList{"30"};
@@ -269,8 +271,7 @@ void TestAccessible::textQuestionsAlwaysEnd_data()
     QTest::newRow("empty ratio") << 2 << "Text1"
                                  << "" << QStringList{};
     QTest::newRow("astral before Thai")
-        << 3 << "Text7" << QStringLiteral("\U0001F600\u0E01")
-        << QStringList{QStringLiteral("\U0001F600"), QStringLiteral("\u0E01")};
+        << 3 << "Text7" << QStringLiteral("\U0001F600\u0E01") << QStringList{};
 }
 
 void TestAccessible::textQuestionsAlwaysEnd()
@@ -316,14 +317,19 @@ void TestAccessible::textQuestionsAlwaysEnd()
         const char* name;
         std::vector<Segment> segments;
         bool endInLast;
+        bool known = true;
     };
     const std::vector<Kind> kinds{
         {QAccessible::CharBoundary, "character", pieces(characters), false},
-        {QAccessible::WordBoundary, "word", pieces(words), false},
+        {QAccessible::WordBoundary, "word", pieces(words), false,
+         !words.isEmpty() || text.isEmpty()},
         {QAccessible::SentenceBoundary, "sentence", pieces(whole), false},
         {QAccessible::ParagraphBoundary, "paragraph", pieces(whole), true},
         {QAccessible::LineBoundary, "line", pieces(whole), true},
         {QAccessible::NoBoundary, "whole text", pieces(whole), true},
+    };
+    auto splitsAPair = [&](int at) {
+        return at > 0 && at < length && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
     };
     Watchdog watchdog;
     for (const Kind& kind : kinds) {
@@ -354,8 +360,12 @@ void TestAccessible::textQuestionsAlwaysEnd()
                     : side > 0 ? t->textAfterOffset(offset, kind.boundary, &start, &end)
                                : t->textAtOffset(offset, kind.boundary, &start, &end);
                 watchdog.disarm();
-                QVERIFY2(start == expected.start && end == expected.end,
-                         qPrintable(QStringLiteral("%1: %2 ... %3").arg(what).arg(start).arg(end)));
+                const QString said = QStringLiteral("%1: %2 ... %3").arg(what).arg(start).arg(end);
+                // Whatever the words, no piece ends inside a character.
+                QVERIFY2(0 <= start && start <= end && end <= length, qPrintable(said));
+                QVERIFY2(!splitsAPair(start) && !splitsAPair(end), qPrintable(said));
+                if (kind.known)
+                    QVERIFY2(start == expected.start && end == expected.end, qPrintable(said));
                 QCOMPARE(got, text.mid(start, end - start));
             }
         }
