@@ -6,6 +6,8 @@
 # screen: 1280x1024x8
 source "$(dirname "$0")/lib.sh"
 
+# A core would be written where it runs.
+APP=$(readlink -f "$APP")
 cd "$TMPDIR"
 ulimit -c unlimited 2>/dev/null || true
 "$APP" >"$TMPDIR/cilindro-e2e.log" 2>"$TMPDIR/stderr" &

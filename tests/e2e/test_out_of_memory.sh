@@ -11,6 +11,8 @@ if grep -q __asan_init "$APP"; then
   echo "out of memory: not run under AddressSanitizer"
   exit 0
 fi
+# A core would be written where it runs.
+APP=$(readlink -f "$APP")
 cd "$TMPDIR"
 ulimit -c unlimited 2>/dev/null || true
 # Eight times the scale: the title window's buffer alone is 6192 x 4544

@@ -6,6 +6,8 @@
 # screen: 1280x1024x24
 source "$(dirname "$0")/lib.sh"
 
+# A core would be written where it runs.
+APP=$(readlink -f "$APP")
 cd "$TMPDIR"
 ulimit -c unlimited 2>/dev/null || true
 range="a scale factor must be a number from 0.1 to 10."
