@@ -16,9 +16,9 @@ APP=$(readlink -f "$APP")
 cd "$TMPDIR"
 ulimit -c unlimited 2>/dev/null || true
 # Eight times the scale: the title window's buffer alone is 6192 x 4544
-# pixels, 107 MiB. Measured on Qt 6.4 and 6.8, the libraries and the start
-# take 90 to 130 MiB of address space, and the window's buffer and drawing
-# are not made under about 340: this limit lies well between the two.
+# pixels, 107 MiB, and its drawing as much again. Measured, every limit from
+# 110 to 340 MiB (Qt 6.4) and from 100 to past 370 (Qt 6.8) ended the start
+# in the line: below, the libraries do not load; above, the window shows.
 export QT_SCALE_FACTOR=8
 limit=$((220 * 1024 * 1024))
 
