@@ -32,6 +32,7 @@ private slots:
     void lineUsesPenAndForeground();
     void clsClearsEverything();
     void keptImageSurvivesResize();
+    void imageWithoutMemoryThrows();
     void unreasonablePointsAreDropped_data();
     void unreasonablePointsAreDropped();
     void palette();
@@ -170,6 +171,20 @@ void TestSurface::keptImageSurvivesResize()
     QCOMPARE(s.image().pixel(35, 35) & 0xffffff, forms::QBColor(12) & 0xffffff);
     s.resize({30, 30}, false);
     QCOMPARE(countColour(s.image(), kBack), 30 * 30);
+}
+
+void TestSurface::imageWithoutMemoryThrows()
+{
+    // Rows longer than Qt takes: it gives a null image, as when memory runs
+    // out, and allocates nothing.
+    Surface s({600'000'000, 1}, 1.0, kBack);
+    s.setScaleMode(Canvas::Pixels);
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, s.PSet(10, 0, forms::QBColor(9)));
+    // A kept drawing grown past what Qt takes.
+    Surface kept({40, 40}, 1.0, kBack);
+    kept.setScaleMode(Canvas::Pixels);
+    kept.PSet(10, 10, forms::QBColor(9));
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, kept.resize({600'000'000, 40}, true));
 }
 
 void TestSurface::unreasonablePointsAreDropped_data()

@@ -62,14 +62,15 @@ def check_window(win, title):
           f"{show(area)}")
     # The controls' places come from the program, in screen coordinates:
     # the window's own must be where the X server has it.
-    e = fresh(win).get_extents(Atspi.CoordType.SCREEN)
+    e = sr.extents(fresh(win), Atspi.CoordType.SCREEN)
     check((e.x, e.y, e.width, e.height) == client,
           f"{title} tells {e.x},{e.y} {e.width}x{e.height}, the X server {show(client)}")
     controls = 0
     for node in walk(win):
-        if node is win or not node.get_state_set().contains(Atspi.StateType.SHOWING):
+        if (node is win or not node.get_state_set().contains(Atspi.StateType.SHOWING) or
+                not sr.has(node, "Component")):
             continue
-        e = node.get_extents(Atspi.CoordType.SCREEN)
+        e = sr.extents(node, Atspi.CoordType.SCREEN)
         if e.width <= 0 or e.height <= 0:
             continue
         box = (e.x, e.y, e.width, e.height)
@@ -82,8 +83,8 @@ def check_window(win, title):
 
 def press(win, name):
     for node in walk(win):
-        if node.get_name() == name and node.get_action_iface() is not None:
-            check(node.get_action_iface().do_action(0), f"pressing {name!r} did nothing")
+        if node.get_name() == name and sr.has(node, "Action"):
+            check(Atspi.Action.do_action(node, 0), f"pressing {name!r} did nothing")
             return
     fail(f"nothing named {name!r} to press in {win.get_name()}")
 
@@ -111,8 +112,8 @@ def run():
     press(f1, "AVANTI")
     f2 = settled(app, "Form2")
     check_window(f2, "Form2")
-    bar = sr.find(f2, "scroll bar", "Rapporto tra altezza e larghezza dello schermo")
-    check(bar.get_value_iface().set_current_value(0.55), "setting the ratio")
+    bar = sr.find(f2, sr.Role.SCROLL_BAR, "Rapporto tra altezza e larghezza dello schermo")
+    check(Atspi.Value.set_current_value(bar, 0.55), "setting the ratio")
     wait_for("the ratio 0,55", lambda: sr.ratio(bar) == 0.55)
     press(f2, "OK - continua")
     f3 = settled(app, "Form3")
@@ -122,7 +123,7 @@ def run():
     f4 = settled(app, "Form4")
     wait_for("the figure described", lambda: "Disegnata una figura" in sr.description(f4))
     check_window(f4, "Form4")
-    check(not any(w is not None and w.get_role_name() in ("alert", "dialog")
+    check(not any(w is not None and w.get_role() in (sr.Role.ALERT, sr.Role.DIALOG)
                   for w in children(fresh(app))), "no message box on the way")
     print("small screen: ok")
 

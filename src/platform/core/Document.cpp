@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace forms {
@@ -394,6 +395,9 @@ QImage renderDocument(const DocumentLayout& layout, QSize size, qreal dpr, QRgb 
 {
     QImage image((QSizeF(size) * dpr).toSize().expandedTo({1, 1}),
                  QImage::Format_ARGB32_Premultiplied);
+    // Null when there is no memory for it: told as any failed allocation.
+    if (image.isNull())
+        throw std::bad_alloc();
     image.setDevicePixelRatio(dpr);
     image.fill(background);
     QPainter p(&image);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace forms {
 
@@ -22,6 +23,10 @@ QSize deviceSize(QSize logicalSize, qreal dpr)
 QImage makeImage(QSize device, qreal dpr, QRgb background)
 {
     QImage image(device, QImage::Format_RGB32);
+    // Qt gives a null image when there is no memory for it; thrown, it is
+    // told like any other allocation that failed, not written through.
+    if (image.isNull())
+        throw std::bad_alloc();
     image.fill(0xff000000u | background);
     image.setDevicePixelRatio(dpr);
     return image;

@@ -4,15 +4,23 @@
 #include "Picture.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTranslator>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -68,8 +76,95 @@ struct Startup {
 };
 Startup* startup = nullptr;
 
+// Made before it is needed: when memory has run out, nothing is allocated.
+char outOfMemoryLine[512] = "cilindro: not enough memory to show the windows.\n";
+
+// Qt goes on past a failed allocation (a null image, no paint device, a
+// thread that never runs): the windows would stay dark or the program
+// would hang or crash later, so it ends at the first sign.
+[[noreturn]] void outOfMemory()
+{
+    const int fd = startup && startup->stderrCopy >= 0 ? startup->stderrCopy : STDERR_FILENO;
+    const std::size_t n = std::strlen(outOfMemoryLine);
+    [[maybe_unused]] const ssize_t written = write(fd, outOfMemoryLine, n);
+    std::_Exit(1); // as for a missing display: no core
+}
+
+std::terminate_handler previousTerminate = nullptr;
+
+// A std::bad_alloc that nothing caught: Qt's containers throw it.
+void onTerminate()
+{
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            outOfMemory();
+        } catch (...) {
+        }
+    }
+    if (previousTerminate)
+        previousTerminate();
+    std::abort();
+}
+
+// Qt only warns when it cannot start a thread (the work it hands that
+// thread, reading the display or painting, then never ends) or map a
+// window's buffer from the X server (the window has nothing to paint on).
+bool outOfMemoryReported(QtMsgType type, const QString& text)
+{
+    if (type != QtWarningMsg && type != QtCriticalMsg)
+        return false;
+    return text.startsWith(u"QThread::start: Thread creation error") ||
+           (text.startsWith(u"failed to mmap segment from X server") &&
+            text.contains(u"(12: ")); // ENOMEM, by number: its text is translated
+}
+
+QtMessageHandler runningPrevious = nullptr;
+void watchMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (outOfMemoryReported(type, text))
+        outOfMemory();
+    if (runningPrevious)
+        runningPrevious(type, context, text);
+}
+
+// A window whose buffer could not be made has nothing to paint on: Qt would
+// paint it dark, or its controls would crash drawing on nothing.
+bool canPaint(const QWidget* window)
+{
+    QBackingStore* store = window->backingStore();
+    if (!store)
+        return true;
+    const QPaintDevice* device = store->paintDevice();
+    if (!device)
+        return false;
+    return device->devType() != QInternal::Image || !static_cast<const QImage*>(device)->isNull();
+}
+
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && receiver->isWidgetType()) {
+            const auto* widget = static_cast<const QWidget*>(receiver);
+            if (widget->isWindow() && !canPaint(widget))
+                outOfMemory();
+        }
+        // Caught where it was thrown from, before unwinding through Qt.
+        try {
+            return QApplication::notify(receiver, e);
+        } catch (const std::bad_alloc&) {
+            outOfMemory();
+        }
+    }
+};
+
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (outOfMemoryReported(type, text))
+        outOfMemory();
     if (type != QtFatalMsg) {
         startup->held.push_back({type, context.category ? context.category : "", text});
         return;
@@ -83,7 +178,86 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::_Exit(1); // nothing to save, and no core for a missing display
 }
 
+constexpr double kMinScale = 0.1, kMaxScale = 10;
+bool usableScale(double factor)
+{
+    return std::isfinite(factor) && factor >= kMinScale && factor <= kMaxScale;
+}
+
+std::optional<QByteArray> environment(const char* name)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qgetenv(name);
+}
+
+void setEnvironment(const char* name, const std::optional<QByteArray>& value)
+{
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
 } // namespace
+
+QStringList keepUsableScaleFactors(ScaleFactors& factors)
+{
+    QStringList lines;
+    const QString range = QStringLiteral("a scale factor must be a number from 0.1 to 10");
+    double global = 1;
+    if (factors.global && !factors.global->isEmpty()) {
+        // As Qt reads them: in the C locale, whatever the user's.
+        bool ok = false;
+        const double value = factors.global->toDouble(&ok);
+        if (ok && usableScale(value)) {
+            global = value;
+        } else {
+            lines << QStringLiteral("ignoring %1=\"%2\": %3.")
+                         .arg(QStringLiteral("QT_SCALE_FACTOR"),
+                              QString::fromLocal8Bit(*factors.global), range);
+            factors.global.reset();
+        }
+    } else {
+        factors.global.reset();
+    }
+    if (!factors.screens)
+        return lines;
+    // Entries "factor" for the screens in order, or "name=factor". A bad
+    // one is emptied, not removed: Qt skips an empty entry as one it cannot
+    // read, so the entries after it keep the screens they had.
+    const QString spec = QString::fromLocal8Bit(*factors.screens);
+    QStringList entries = spec.split(u';');
+    QStringList ignored;
+    bool kept = false;
+    for (QString& entry : entries) {
+        if (entry.isEmpty())
+            continue;
+        const qsizetype equals = entry.lastIndexOf(u'=');
+        bool ok = false;
+        const double value = QStringView(entry).mid(equals + 1).toDouble(&ok);
+        if (ok && usableScale(value) && usableScale(global * value)) {
+            kept = true;
+            continue;
+        }
+        ignored << u'"' + entry + u'"';
+        entry.clear();
+    }
+    if (!ignored.isEmpty())
+        lines << QStringLiteral("ignoring %1 in %2=\"%3\": %4.")
+                     .arg(ignored.join(QStringLiteral(", ")),
+                          QStringLiteral("QT_SCREEN_SCALE_FACTORS"), spec,
+                          !factors.global
+                              ? range
+                              : QStringLiteral("a scale factor, times QT_SCALE_FACTOR=%1, "
+                                               "must be a number from 0.1 to 10")
+                                    .arg(QString::fromLocal8Bit(*factors.global)));
+    if (!kept)
+        factors.screens.reset();
+    else if (!ignored.isEmpty())
+        factors.screens = entries.join(u';').toLocal8Bit();
+    return lines;
+}
 
 QString noDisplayMessage(const QString& program, const QString& reported)
 {
@@ -142,12 +316,38 @@ Application::Application(const char* programName, const QString& desktopId,
     static char fallback[] = "cilindro";
     argv_[0] = programName && *programName ? const_cast<char*>(programName) : fallback;
     Startup watch{QFileInfo(QString::fromLocal8Bit(argv_[0])).fileName(), {}, nullptr};
+    const QByteArray program = watch.program.toLocal8Bit();
+    std::snprintf(outOfMemoryLine, sizeof outOfMemoryLine,
+                  "%s: not enough memory to show the windows.\n", program.constData());
+    std::set_new_handler(outOfMemory);
+    previousTerminate = std::set_terminate(onTerminate);
+
+    // Read before Qt reads them: a factor it cannot use gives no window, or
+    // a crash, and no word.
+    ScaleFactors factors{environment("QT_SCALE_FACTOR"), environment("QT_SCREEN_SCALE_FACTORS")};
+    for (const QString& line : keepUsableScaleFactors(factors))
+        std::fprintf(stderr, "%s: %s\n", program.constData(), qPrintable(line));
+    setEnvironment("QT_SCALE_FACTOR", factors.global);
+    setEnvironment("QT_SCREEN_SCALE_FACTORS", factors.screens);
+
     startup = &watch;
     watch.previous = qInstallMessageHandler(holdMessage);
     watch.holdStderr();
-    app_ = std::make_unique<QApplication>(argc_, argv_);
+    app_ = std::make_unique<GuardedApplication>(argc_, argv_);
+    // Qt's raster painter cannot draw on fewer colours (an 8-bit display):
+    // the windows would be dark, and a control crashes painting.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 16) {
+        watch.releaseStderr();
+        std::fprintf(stderr,
+                     "%s: cannot show the windows: the display has %d-bit colour; 16 or more "
+                     "are needed.\n",
+                     program.constData(), screen->depth());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     const QString written = watch.releaseStderr();
-    qInstallMessageHandler(watch.previous);
+    runningPrevious = watch.previous;
+    qInstallMessageHandler(watchMessage);
     startup = nullptr;
     std::fputs(qPrintable(written), stderr);
     for (const Reported& r : watch.held) {
