@@ -226,8 +226,8 @@ QStringList keepUsableScaleFactors(ScaleFactors& factors)
     // Entries "factor" for the screens in order, or "name=factor". A bad
     // one is emptied, not removed: Qt skips an empty entry as one it cannot
     // read, so the entries after it keep the screens they had.
-    const QString spec = QString::fromLocal8Bit(*factors.screens);
-    QStringList entries = spec.split(u';');
+    const QString given = QString::fromLocal8Bit(*factors.screens);
+    QStringList entries = given.split(u';');
     QStringList ignored;
     bool kept = false;
     for (QString& entry : entries) {
@@ -246,7 +246,7 @@ QStringList keepUsableScaleFactors(ScaleFactors& factors)
     if (!ignored.isEmpty())
         lines << QStringLiteral("ignoring %1 in %2=\"%3\": %4.")
                      .arg(ignored.join(QStringLiteral(", ")),
-                          QStringLiteral("QT_SCREEN_SCALE_FACTORS"), spec,
+                          QStringLiteral("QT_SCREEN_SCALE_FACTORS"), given,
                           !factors.global
                               ? range
                               : QStringLiteral("a scale factor, times QT_SCALE_FACTOR=%1, "
