@@ -8,13 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh package
 rm -rf build-package
 mkdir -p build-package/source
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  git ls-files -z | xargs -0 cp --parents -t build-package/source
-else
-  # A tree without its git data (scripts/bare.sh copies only the tracked
-  # files): all of it but what builds put there.
-  tar --exclude='./build*' -cf - . | tar -xf - -C build-package/source
-fi
+git ls-files -z | xargs -0 cp --parents -t build-package/source
 (cd build-package/source && dpkg-buildpackage -us -uc)
 cd build-package
 ls -1 ./*.dsc ./*.deb ./*.ddeb 2>/dev/null || true

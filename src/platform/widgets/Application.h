@@ -19,9 +19,9 @@ namespace forms {
 // colours to draw on, or when memory runs out for the windows, the program
 // says so on one line and ends with status 1. Scale factors in the
 // environment that Qt cannot show windows at are left out, with a line. The
-// desktop id names the program to the desktop (its window class); Qt's own texts follow the user's language. The window
-// icon is made of the icon files: pictures made with the program (Picture.h),
-// or any image Qt reads.
+// desktop id names the program to the desktop (its window class); Qt's own
+// texts follow the user's language. The window icon is made of the icon
+// files: pictures made with the program (Picture.h), or any image Qt reads.
 class Application {
 public:
     Application(const char* programName, const QString& desktopId,

@@ -14,7 +14,7 @@ Field::Field(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 const std::vector<double>& Field::positions() const
 {
     const QString t = displayText();
-    if (!positions_.empty() && t.isSharedWith(measuredText_) && font() == measuredFont_)
+    if (!positions_.empty() && t == measuredText_ && font() == measuredFont_)
         return positions_;
     QTextLayout layout(t, font());
     QTextOption option;
