@@ -86,6 +86,8 @@ private slots:
     void penWidthWhenLayerZeroIsDrawn();
     void penWidthWhenLayerZeroIsOutside();
     void figureOutsideStillAdvancesColour();
+    void whereTheFigureWent_data();
+    void whereTheFigureWent();
     void colourIndexNeverOverflows();
     void hugeValuesAreDropped_data();
     void hugeValuesAreDropped();
@@ -279,6 +281,78 @@ void TestPlotGeometry::figureOutsideStillAdvancesColour()
     QCOMPARE(canvas.lines.size(), std::size_t(3));
     QCOMPARE(colour, std::int16_t(5));
     QCOMPARE(canvas.DrawWidth(), 2); // no rim point drawn: the frame's pen stays
+}
+
+void TestPlotGeometry::whereTheFigureWent_data()
+{
+    QTest::addColumn<int>("figure");
+    QTest::addColumn<QList<double>>("qmpab");
+    QTest::addColumn<double>("incr");
+    QTest::addColumn<int>("traced"); // points that reach the window test, or -1
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<QString>("edges"); // l, r, t, b: past which edges points went
+    QTest::newRow("inside") << 0 << QList<double>{30, 15, 10, 45, 45} << 0.75 << 81 * 121 << "all"
+                            << "";
+    QTest::newRow("wholly outside")
+        << 0 << QList<double>{500, 500, 10, 45, 45} << 0.75 << 81 * 121 << "none"
+        << "lrtb";
+    // x = 110 - 100 cos: from 10 to 210 on a surface 200 wide. The window
+    // test lets the dots past 200 through; they are drawn and not seen.
+    QTest::newRow("past the right edge only")
+        << 0 << QList<double>{100, 15, 0, 0, 90} << 1.11 << 81 * 121 << "part"
+        << "r";
+    // Half a unit past both sides, and within the height of 222.
+    QTest::newRow("wider than the window")
+        << 0 << QList<double>{110.5, 15, 0, 0, 90} << 1.11 << 81 * 121 << "part"
+        << "lr";
+    QTest::newRow("top: tall") << 0 << QList<double>{10, 10, 200, 45, 45} << 0.75 << 81 * 121
+                               << "part"
+                               << "t";
+    QTest::newRow("bottom: tall downward")
+        << 0 << QList<double>{10, 10, -200, 45, 45} << 0.75 << 81 * 121 << "part"
+        << "b";
+    // Both branches run off to the lower left, as does the 270 degree point.
+    QTest::newRow("hyperbola") << 1 << QList<double>{30, 15, 10, 45, 45} << 0.75 << 81 * 61
+                               << "part"
+                               << "lb";
+    QTest::newRow("parabola") << 2 << QList<double>{30, 15, 10, 45, 45} << 0.75 << -1 << "part"
+                              << "lb";
+}
+
+void TestPlotGeometry::whereTheFigureWent()
+{
+    QFETCH(int, figure);
+    QFETCH(QList<double>, qmpab);
+    QFETCH(double, incr);
+    QFETCH(int, traced);
+    QFETCH(QString, seen);
+    QFETCH(QString, edges);
+    const Figure choices[] = {kEllipse, kHyperbola, kParabola};
+    Traced t(choices[figure], {qmpab[0], qmpab[1], qmpab[2], qmpab[3], qmpab[4]}, incr);
+    const Coverage& c = t.plot.coverage();
+    // What was seen is what reached the canvas inside its scale.
+    int inside = 0, pastRight = 0;
+    for (const auto& d : t.canvas.dots) {
+        QVERIFY(d.x >= 0 && d.y >= 0 && d.y <= 200 * float(incr));
+        (d.x <= 200 ? inside : pastRight)++;
+    }
+    QCOMPARE(c.seen, inside);
+    QVERIFY(c.outside >= pastRight && c.right >= pastRight);
+    if (traced >= 0)
+        QCOMPARE(c.seen + c.outside, traced);
+    QCOMPARE(c.wholly(), seen == u"none");
+    QCOMPARE(c.partly(), seen == u"part");
+    QCOMPARE(c.left > 0, edges.contains(u'l'));
+    QCOMPARE(c.right > 0, edges.contains(u'r'));
+    QCOMPARE(c.top > 0, edges.contains(u't'));
+    QCOMPARE(c.bottom > 0, edges.contains(u'b'));
+    if (edges == u"r")
+        QCOMPARE(c.outside, pastRight); // all of them drawn
+
+    // The next figure is counted afresh.
+    t.plot.activate(t.canvas, 0.75, kStart, t.colour, kEllipse);
+    QCOMPARE(t.plot.coverage().seen, 81 * 121);
+    QCOMPARE(t.plot.coverage().outside, 0);
 }
 
 void TestPlotGeometry::colourIndexNeverOverflows()

@@ -87,6 +87,24 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure
     // The traced point in locals, so that the loop keeps it in registers;
     // the members hold the last one at the end, as if traced in them.
     double x = X, y = Y, z = Z, m = M, n = N;
+    Coverage went;
+    const float right = surface.ScaleWidth();
+    // Only where a point went: the test itself stays the tracer's.
+    auto dropped = [&](double dm, double dn) {
+        ++went.outside;
+        went.left += dm < -p.CX;
+        went.right += dm > p.CX;
+        went.top += dn < -p.CY;
+        went.bottom += dn > p.CY;
+    };
+    auto drawn = [&](forms::Canvas::Point dot) {
+        if (dot.x > right) {
+            ++went.outside;
+            ++went.right;
+        } else {
+            ++went.seen;
+        }
+    };
     // Each conic has a loop of its own.
     auto trace = [&]<Figure conic>() {
         for (int i = 0; i <= 80; ++i) {
@@ -110,15 +128,21 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure
                     y = (pq * 2) / t;
                 }
                 p.project(x, y, z, m, n);
-                if (!p.inWindow(m, n))
+                if (!p.inWindow(m, n)) {
+                    dropped(m, n);
                     continue;
-                *out++ = {float(p.CX + m), float(p.CY + n)};
+                }
+                *out = {float(p.CX + m), float(p.CY + n)};
+                drawn(*out++);
                 if constexpr (conic == Figure::Parabola) {
                     y = -y;
                     p.project(x, y, z, m, n);
-                    if (!p.inWindow(m, n))
+                    if (!p.inWindow(m, n)) {
+                        dropped(m, n);
                         continue;
-                    *out++ = {float(p.CX + m), float(p.CY + n)};
+                    }
+                    *out = {float(p.CX + m), float(p.CY + n)};
+                    drawn(*out++);
                 }
             }
             drawLayer(surface, i < 1 || i == 80, colour,
@@ -136,4 +160,5 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure
     Z = z;
     M = m;
     N = n;
+    coverage_ = went;
 }

@@ -19,6 +19,19 @@ struct PlotParameters {
 // The colour index after one more figure: it never overflows.
 std::int16_t nextColourIndex(std::int16_t index);
 
+// Where the points of the last figure went: on the surface, or past which of
+// its edges. A point past a corner counts at both edges. The tracer drops
+// what fails its window test, and the window test reaches 20 units past the
+// right edge: a dot drawn there is not seen either.
+struct Coverage {
+    int seen = 0;    // drawn inside the surface
+    int outside = 0; // dropped, or drawn past the right edge
+    int left = 0, right = 0, top = 0, bottom = 0;
+
+    bool wholly() const { return seen == 0; }
+    bool partly() const { return seen > 0 && outside > 0; }
+};
+
 class Plot {
 public:
     float P1 = 0;
@@ -34,6 +47,9 @@ public:
 
     void TRASFORM() { projection().project(X, Y, Z, M, N); }
     void CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure);
+
+    // Of the figure the last CALCOLA traced.
+    const Coverage& coverage() const { return coverage_; }
 
 private:
     // Every layer samples the same angles: their functions are worked out
@@ -65,6 +81,7 @@ private:
                           std::span<const forms::Canvas::Point> dots);
 
     Angles angles_;
+    Coverage coverage_;
     // Two for each angle: a parabola's point and its mirror.
     std::array<forms::Canvas::Point, 2 * 121> layer_;
 };
