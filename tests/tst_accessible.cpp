@@ -3,9 +3,11 @@
 // as its bridge reads them.
 #include "Field.h"
 #include "NumberText.h"
+#include "Palette.h"
 #include "ProgramFixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -85,6 +87,27 @@ QString description(const forms::Form& f)
     return accessible(f.widget())->text(QAccessible::Description);
 }
 
+// The window's drawing, as its own object among the window's children.
+QAccessibleInterface* drawingOf(const forms::Form& f)
+{
+    QAccessibleInterface* window = accessible(f.widget());
+    QAccessibleInterface* found = nullptr;
+    for (int i = 0; i < window->childCount(); ++i)
+        if (QAccessibleInterface* c = window->child(i); c && c->role() == QAccessible::Graphic) {
+            if (found)
+                qFatal("two drawings in %s", qPrintable(f.Caption()));
+            found = c;
+        }
+    if (!found)
+        qFatal("no drawing in %s", qPrintable(f.Caption()));
+    return found;
+}
+
+QString drawingDescription(const forms::Form& f)
+{
+    return drawingOf(f)->text(QAccessible::Description);
+}
+
 } // namespace
 
 class TestAccessible : public QObject {
@@ -106,6 +129,9 @@ private slots:
     void calibrationInstructionLabelsTheBar();
     void windowsSayWhatTheyAreFor();
     void plotDescribesEveryFigure();
+    void plotDrawingIsAnImageOffTheTabOrder();
+    void plotTellsWhatIsSeen_data();
+    void plotTellsWhatIsSeen();
     void plotDescriptionStaysShort();
 };
 
@@ -606,22 +632,118 @@ void TestAccessible::plotDescribesEveryFigure()
 {
     ProgramFixture f;
     f.toParameters(11);
+    Form4& w = f.p.form4();
     QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
-    QVERIFY(description(f.p.form4()).contains(u"vuoto"));
+    QVERIFY(description(w).contains(u"vuoto"));
+    QVERIFY(drawingDescription(w).startsWith(u"Il disegno è vuoto."));
     f.avanti();
-    QVERIFY(description(f.p.form4()).contains(u"una figura: cilindro ellittico in blu scuro"));
+    const QString ellipse =
+        QStringLiteral("cilindro ellittico in blu scuro con i bordi neri, q 30, "
+                       "m 15, p 10, alfa 45, beta 45, tutto dentro la finestra");
+    QCOMPARE(description(w),
+             QStringLiteral("Nuova figura, ") + ellipse + QStringLiteral(". In tutto una figura."));
+    QVERIFY(drawingDescription(w).startsWith(description(w)));
     f.riprendi();
     QTest::mouseClick(f.p.form3().Option2.widget(), Qt::LeftButton);
     f.avanti();
-    const QString two = description(f.p.form4());
-    QVERIFY2(two.contains(u"Disegnate 2 figure"), qPrintable(two));
-    QVERIFY(two.contains(u"cilindro ellittico in blu scuro"));
-    QVERIFY(two.contains(u"cilindro iperbolico in verde"));
-    QVERIFY(two.contains(u"q 30, m 15, p 10, alfa 45, beta 45"));
+    // On arrival the news and the count only; the drawing tells the older
+    // figures after them, newest first.
+    const QString arrival = description(w);
+    QVERIFY2(arrival.startsWith(u"Nuova figura, cilindro iperbolico in verde con i bordi neri"),
+             qPrintable(arrival));
+    QVERIFY2(arrival.endsWith(u". In tutto 2 figure."), qPrintable(arrival));
+    QVERIFY(!arrival.contains(u"ellittico"));
+    const QString all = drawingDescription(w);
+    QVERIFY2(all.startsWith(arrival.chopped(1)), qPrintable(all));
+    QVERIFY2(
+        all.contains(QStringLiteral("In tutto 2 figure, ciascuna sopra la precedente. Figura 1, ") +
+                     ellipse + u'.'),
+        qPrintable(all));
     f.riprendi(true); // Cancella e riprendi
-    const QString cleared = description(f.p.form4());
-    QVERIFY2(cleared.contains(u"Il disegno è vuoto"), qPrintable(cleared));
-    QVERIFY(!cleared.contains(u"cilindro ellittico"));
+    QCOMPARE(description(w), QStringLiteral("Il disegno è vuoto."));
+    QVERIFY(!drawingDescription(w).contains(u"cilindro ellittico"));
+    QVERIFY(!drawingDescription(w).contains(u"Figura"));
+    // No punctuation that a screen reader would speak.
+    for (const QString& text : {ellipse, arrival, all, drawingDescription(w)})
+        for (QChar c : u":;()/-")
+            QVERIFY2(!text.contains(c), qPrintable(text));
+}
+
+void TestAccessible::plotDrawingIsAnImageOffTheTabOrder()
+{
+    ProgramFixture f;
+    f.toParameters(11);
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
+    f.avanti();
+    Form4& w = f.p.form4();
+    QAccessibleInterface* d = drawingOf(w);
+    QCOMPARE(d->text(QAccessible::Name), QStringLiteral("Disegno del cilindro in assonometria"));
+    QVERIFY(d->text(QAccessible::Description).startsWith(u"Nuova figura, cilindro ellittico"));
+    QVERIFY(!d->state().focusable);
+    QVERIFY(!d->state().invisible);
+    QCOMPARE(d->parent()->object(), w.widget());
+    // Over the whole client area, where the figure is drawn.
+    QCOMPARE(d->rect(), QRect(w.widget()->mapToGlobal(QPoint(0, 0)), w.widget()->size()));
+    // Tab goes round the three buttons and never to the drawing.
+    QTRY_COMPARE(QApplication::focusWidget(), w.Command3.widget());
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    QCOMPARE(reached,
+             (QSet<QWidget*>{w.Command1.widget(), w.Command2.widget(), w.Command3.widget()}));
+    // A click on the drawing reaches the window beneath, as before.
+    QCOMPARE(w.widget()->childAt(w.widget()->width() - 5, w.widget()->height() - 5), nullptr);
+    // Read again, nothing is drawn.
+    const int activations = w.activations();
+    QCOMPARE(drawingOf(w)->text(QAccessible::Description), d->text(QAccessible::Description));
+    drainEvents();
+    QCOMPARE(w.activations(), activations);
+}
+
+void TestAccessible::plotTellsWhatIsSeen_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QStringList>("qm"); // the texts of q and m
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("untold");
+    QTest::newRow("inside") << 1 << QStringList{"30", "15"}
+                            << "m 15, p 10, alfa 45, beta 45, tutto dentro la finestra."
+                            << "fuori";
+    QTest::newRow("wholly outside")
+        << 1 << QStringList{"500", "500"}
+        << "q 500, m 500, p 10, alfa 45, beta 45, tutto fuori dalla finestra, a sinistra, a "
+           "destra, in alto e in basso, non se ne vede nulla."
+        << "dentro";
+    QTest::newRow("partly outside")
+        << 2 << QStringList{"30", "15"}
+        << "alfa 45, beta 45, in parte fuori dalla finestra, a sinistra e in basso."
+        << "nulla";
+    // The parabola has no m: its field is hidden, whatever it holds.
+    QTest::newRow("parabola") << 3 << QStringList{"30", "15"}
+                              << "cilindro parabolico in blu scuro con i bordi neri, q 30, p 10,"
+                              << "m 15";
+}
+
+void TestAccessible::plotTellsWhatIsSeen()
+{
+    QFETCH(int, option);
+    QFETCH(QStringList, qm);
+    QFETCH(QString, told);
+    QFETCH(QString, untold);
+    ProgramFixture f;
+    f.toParameters(11);
+    Form3& p = f.p.form3();
+    forms::OptionButton* options[] = {nullptr, &p.Option1, &p.Option2, &p.Option3};
+    QTest::mouseClick(options[option]->widget(), Qt::LeftButton);
+    p.Text1.setText(qm[0]);
+    p.Text2.setText(qm[1]);
+    f.avanti();
+    for (const QString& d : {description(f.p.form4()), drawingDescription(f.p.form4())}) {
+        QVERIFY2(d.contains(told), qPrintable(d));
+        QVERIFY2(!d.contains(untold), qPrintable(d));
+    }
 }
 
 void TestAccessible::plotDescriptionStaysShort()
@@ -629,22 +751,36 @@ void TestAccessible::plotDescriptionStaysShort()
     ProgramFixture f;
     f.toParameters(11);
     QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
-    qsizetype longest = 0;
+    qsizetype arrival = 0, longest = 0;
     for (int n = 1; n <= 40; ++n) {
         f.p.form3().Text1.setText(QString::number(n)); // each figure told apart by its q
         f.avanti();
-        f.riprendi();
         const QString d = description(f.p.form4());
+        QVERIFY2(d.startsWith(QStringLiteral("Nuova figura, cilindro ellittico in %1 con i bordi "
+                                             "neri, q %2,")
+                                  .arg(QString::fromUtf16(forms::QBColorName(f.p.form3().Miocolor)))
+                                  .arg(n)),
+                 qPrintable(d));
+        if (n == 1)
+            arrival = d.size();
+        // What is heard on arrival grows only with the digits of q and n.
+        QVERIFY2(d.size() <= arrival + 8, qPrintable(d));
+        const QString all = drawingDescription(f.p.form4());
         if (n == 16)
-            longest = d.size();
+            longest = all.size();
+        // Past 16 figures only the digits of q and of the figures' numbers
+        // grow, and the note that these are the last 16.
         if (n > 16)
-            QVERIFY2(d.size() <= longest + 40, qPrintable(QString::number(d.size())));
+            QVERIFY2(all.size() <= longest + 2 * 16 + 20, qPrintable(QString::number(all.size())));
+        f.riprendi();
     }
-    const QString d = description(f.p.form4());
-    QVERIFY2(d.contains(u"Disegnate 40 figure"), qPrintable(d));
-    QVERIFY(d.contains(u"le ultime 16"));
-    QVERIFY(d.contains(u"q 40,") && d.contains(u"q 25,"));
-    QVERIFY(!d.contains(u"q 24,"));
+    const QString d = drawingDescription(f.p.form4());
+    QVERIFY2(d.contains(u"In tutto 40 figure, ciascuna sopra la precedente, qui le ultime 16."),
+             qPrintable(d));
+    QVERIFY(d.startsWith(u"Nuova figura, cilindro ellittico"));
+    QVERIFY(d.contains(u"q 40,") && d.contains(u"Figura 39, ") && d.contains(u"Figura 25, "));
+    QVERIFY(d.indexOf(u"Figura 39, ") < d.indexOf(u"Figura 25, "));
+    QVERIFY(!d.contains(u"Figura 24, ") && !d.contains(u"q 24,"));
 }
 
 QTEST_MAIN(TestAccessible)

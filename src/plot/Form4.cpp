@@ -6,17 +6,63 @@
 
 namespace {
 
-// One figure as a screen reader hears it.
+// The edges a figure went past, in words: "a destra e in basso".
+QString edgesInWords(const Coverage& c)
+{
+    QStringList edges;
+    if (c.left > 0)
+        edges << QStringLiteral("a sinistra");
+    if (c.right > 0)
+        edges << QStringLiteral("a destra");
+    if (c.top > 0)
+        edges << QStringLiteral("in alto");
+    if (c.bottom > 0)
+        edges << QStringLiteral("in basso");
+    if (edges.size() < 2)
+        return edges.join(QString());
+    const QString last = edges.takeLast();
+    return edges.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+}
+
+// What of the figure is seen in the window.
+QString seenInWords(const Coverage& c)
+{
+    QString where = c.wholly()   ? QStringLiteral("tutto fuori dalla finestra")
+                    : c.partly() ? QStringLiteral("in parte fuori dalla finestra")
+                                 : QStringLiteral("tutto dentro la finestra");
+    const QString edges = edgesInWords(c);
+    if (c.outside > 0 && !edges.isEmpty())
+        where += QStringLiteral(", ") + edges;
+    if (c.wholly())
+        where += QStringLiteral(", non se ne vede nulla");
+    return where;
+}
+
+// One figure as a screen reader hears it. The parabola has no m: its field
+// is hidden and the tracer does not use it.
 QString inWords(const Plot& plot, Figure f, int colour)
 {
     const QString kind = f == Figure::Hyperbola  ? QStringLiteral("iperbolico")
                          : f == Figure::Parabola ? QStringLiteral("parabolico")
                                                  : QStringLiteral("ellittico");
-    return QStringLiteral("cilindro %1 in %2 con i bordi neri, q %3, m %4, p %5, alfa %6, beta %7")
-        .arg(kind, QString::fromUtf16(forms::QBColorName(colour)), forms::numberToText(plot.PQ),
-             forms::numberToText(plot.PM), forms::numberToText(plot.PP),
-             forms::numberToText(plot.AA), forms::numberToText(plot.AB));
+    const QString m = f == Figure::Parabola
+                          ? QString()
+                          : QStringLiteral(", m %1").arg(forms::numberToText(plot.PM));
+    return QStringLiteral("cilindro %1 in %2 con i bordi neri, q %3%4, p %5, alfa %6, beta %7, %8")
+        .arg(kind, QString::fromUtf16(forms::QBColorName(colour)), forms::numberToText(plot.PQ), m,
+             forms::numberToText(plot.PP), forms::numberToText(plot.AA),
+             forms::numberToText(plot.AB), seenInWords(plot.coverage()));
 }
+
+QString countInWords(int drawn)
+{
+    return drawn == 1 ? QStringLiteral("In tutto una figura")
+                      : QStringLiteral("In tutto %1 figure").arg(drawn);
+}
+
+const QString kDrawingName = QStringLiteral("Disegno del cilindro in assonometria");
+const QString kDrawingPurpose = QStringLiteral(
+    "Il cilindro in 81 strati di punti, ogni figura sopra la precedente nel colore seguente.");
 
 } // namespace
 
@@ -38,8 +84,6 @@ Form4::Form4(forms::Runtime& runtime, PlotInputs inputs)
     Command1.setDescription(QStringLiteral("Torna ai parametri e conserva il disegno"));
     Command2.setDescription(QStringLiteral("Cancella il disegno e torna ai parametri"));
     Command3.setDescription(QStringLiteral("Termina il programma"));
-    setDescription(QStringLiteral("Il cilindro in assonometria: 81 strati di punti, ogni figura "
-                                  "sopra la precedente nel colore seguente."));
     describe();
 }
 
@@ -59,9 +103,9 @@ void Form4::Form_Activate()
     // holds for the whole drawing.
     const Figure figure = inputs_.figure();
     plot_.activate(surface(), inputs_.Incr().number(), parameters, *inputs_.Miocolor, figure);
-    figures_ << inWords(plot_, figure, *inputs_.Miocolor);
+    figures_.prepend(inWords(plot_, figure, *inputs_.Miocolor));
     if (figures_.size() > kFiguresTold)
-        figures_.removeFirst();
+        figures_.removeLast();
     ++drawn_;
     describe();
 }
@@ -70,22 +114,24 @@ void Form4::describe()
 {
     if (drawn_ == 0) {
         setSurfaceDescription(QStringLiteral("Il disegno è vuoto."));
+        setDrawingDescription(kDrawingName,
+                              QStringLiteral("Il disegno è vuoto. ") + kDrawingPurpose);
         return;
     }
-    const QString figures = figures_.join(QStringLiteral("; "));
-    if (drawn_ == 1)
-        setSurfaceDescription(QStringLiteral("Disegnata una figura: %1.").arg(figures));
-    else if (drawn_ <= kFiguresTold)
-        setSurfaceDescription(
-            QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente: %2.")
-                .arg(drawn_)
-                .arg(figures));
-    else
-        setSurfaceDescription(
-            QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente; le ultime %2: %3.")
-                .arg(drawn_)
-                .arg(kFiguresTold)
-                .arg(figures));
+    // The news first, then the count: on arrival only these, and the older
+    // figures, newest first, on the drawing's own object.
+    const QString news = QStringLiteral("Nuova figura, %1.").arg(figures_.front());
+    const QString count = countInWords(drawn_);
+    setSurfaceDescription(news + u' ' + count + u'.');
+    QString all = news + u' ' + count;
+    if (drawn_ > 1)
+        all += QStringLiteral(", ciascuna sopra la precedente");
+    if (drawn_ > kFiguresTold)
+        all += QStringLiteral(", qui le ultime %1").arg(kFiguresTold);
+    all += u'.';
+    for (qsizetype i = 1; i < figures_.size(); ++i)
+        all += QStringLiteral(" Figura %1, %2.").arg(drawn_ - i).arg(figures_[i]);
+    setDrawingDescription(kDrawingName, all + u' ' + kDrawingPurpose);
 }
 
 void Form4::Command1_Click()

@@ -43,8 +43,9 @@ private:
     PlotInputs inputs_;
     Plot plot_;
     // The last figures drawn since the drawing was last cleared, in words,
-    // and how many there were: a reader hears the count and the latest, and
-    // the description does not grow with every figure.
+    // newest first, and how many there were: a reader hears the newest and
+    // the count on arrival, and the drawing's object tells the rest, so
+    // neither grows with every figure.
     static constexpr qsizetype kFiguresTold = 16;
     QStringList figures_;
     int drawn_ = 0;

@@ -3,6 +3,7 @@
 
 #include "BridgeGuard.h"
 #include "DocumentView.h"
+#include "DrawingView.h"
 #include "Field.h"
 #include "HBar.h"
 #include "NumberText.h"
@@ -316,6 +317,8 @@ QAccessibleInterface* factory(const QString& key, QObject* object)
         return new BarAccessible(bar);
     if (auto* view = dynamic_cast<widgets::DocumentView*>(object))
         return new DocumentAccessible(view);
+    if (auto* drawing = dynamic_cast<widgets::DrawingView*>(object))
+        return new QAccessibleWidget(drawing, QAccessible::Graphic);
     return nullptr;
 }
 

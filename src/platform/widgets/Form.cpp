@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Form.h"
 
+#include "DrawingView.h"
 #include "Runtime.h"
 
 #include <QApplication>
@@ -266,6 +267,14 @@ void Form::setSurfaceDescription(const QString& text)
     setDescription(purpose_);
 }
 
+void Form::setDrawingDescription(const QString& name, const QString& description)
+{
+    if (!drawingView_)
+        drawingView_ = new widgets::DrawingView(widget_.get());
+    drawingView_->setAccessibleName(name);
+    drawingView_->setAccessibleDescription(description);
+}
+
 void Form::registerControl(std::unique_ptr<Control> control)
 {
     controls_.push_back(std::move(control));
@@ -413,5 +422,7 @@ void Form::repaintSurface()
 void Form::surfaceResized()
 {
     surface_->resize(widget_->size(), autoRedraw_);
+    if (drawingView_)
+        drawingView_->setGeometry(widget_->rect());
 }
 } // namespace forms

@@ -19,6 +19,9 @@ namespace forms {
 class Form;
 class Frame;
 class FormWidget;
+namespace widgets {
+class DrawingView;
+}
 
 // A window or a frame: what controls are placed in. The window owns them all.
 class Container {
@@ -90,6 +93,9 @@ public:
     // surface shows.
     void setDescription(const QString& text);
     void setSurfaceDescription(const QString& text);
+    // The drawing as an object of its own, an image that a screen reader
+    // reads again at will; never a tab stop.
+    void setDrawingDescription(const QString& name, const QString& description);
 
     QWidget* widget() const;
     // The resolution its twips are laid out at: the screen's, or less where
@@ -126,6 +132,7 @@ private:
     Activation activation_;
     std::unique_ptr<FormWidget> widget_;
     std::unique_ptr<Surface> surface_;
+    widgets::DrawingView* drawingView_ = nullptr; // the widget's child
     std::vector<std::unique_ptr<Control>> controls_;
     QString purpose_, drawing_; // the accessible description's two parts
     bool autoRedraw_ = false;
