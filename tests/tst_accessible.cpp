@@ -128,6 +128,7 @@ private slots:
     void refusedValueIsTold();
     void calibrationInstructionLabelsTheBar();
     void windowsSayWhatTheyAreFor();
+    void parabolaTellsTheFieldsChanged();
     void plotDescribesEveryFigure();
     void plotDrawingIsAnImageOffTheTabOrder();
     void plotTellsWhatIsSeen_data();
@@ -626,6 +627,30 @@ void TestAccessible::windowsSayWhatTheyAreFor()
         QAccessibleInterface* told = n == 1 ? accessible(f.p.form1().Command1.widget()) : a;
         QVERIFY2(told->text(QAccessible::Description).size() > 40, qPrintable(form->Caption()));
     }
+}
+
+void TestAccessible::parabolaTellsTheFieldsChanged()
+{
+    ProgramFixture f;
+    f.toParameters(3);
+    Form3& w = f.p.form3();
+    auto told = [](const forms::OptionButton& o) {
+        return accessible(o.widget())->text(QAccessible::Description);
+    };
+    QTest::mouseClick(w.Option1.widget(), Qt::LeftButton);
+    QCOMPARE(told(w.Option1), QString()); // nothing changed
+    QTest::mouseClick(w.Option3.widget(), Qt::LeftButton);
+    QVERIFY2(told(w.Option3).contains(u"q ora è il parametro della parabola") &&
+                 told(w.Option3).contains(u"m è nascosto"),
+             qPrintable(told(w.Option3)));
+    QTest::mouseClick(w.Option2.widget(), Qt::LeftButton);
+    QVERIFY2(told(w.Option2).contains(u"q è di nuovo il parametro q, asse x") &&
+                 told(w.Option2).contains(u"m è di nuovo visibile"),
+             qPrintable(told(w.Option2)));
+    QCOMPARE(told(w.Option3), QString()); // no longer true
+    QTest::mouseClick(w.Option1.widget(), Qt::LeftButton);
+    QCOMPARE(told(w.Option1), QString());
+    QCOMPARE(told(w.Option2), QString());
 }
 
 void TestAccessible::plotDescribesEveryFigure()

@@ -175,6 +175,21 @@ void Form3::Command1_Click()
 
 void Form3::choose(bool ellipse, bool hyperbola, bool parabola)
 {
+    // The fields change out of sight: the chosen button tells it, and a
+    // screen reader speaks a new description of the focused control.
+    // The button is already on when its click arrives: the label tells the
+    // choice before it.
+    const bool wasParabola = Label5.Visible();
+    forms::OptionButton& chosen = ellipse ? Option1 : hyperbola ? Option2 : Option3;
+    for (forms::OptionButton* option : {&Option1, &Option2, &Option3})
+        if (option != &chosen)
+            option->setDescription(QString());
+    if (parabola && !wasParabola)
+        chosen.setDescription(QStringLiteral("Il campo di q ora è il parametro della parabola, "
+                                             "il campo di m è nascosto."));
+    else if (!parabola && wasParabola)
+        chosen.setDescription(QStringLiteral("Il campo di q è di nuovo il parametro q, asse x, "
+                                             "il campo di m è di nuovo visibile."));
     Option1.setValue(ellipse);
     Option2.setValue(hyperbola);
     Option3.setValue(parabola);
