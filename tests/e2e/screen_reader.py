@@ -298,23 +298,39 @@ def run():
         press(f3, Role.PUSH_BUTTON, "AVANTI (attendere)")
         f4 = shown(app, "Form4")
         wait_for(f"the plot described after the {option} figure",
-                 lambda: ("Disegnata una figura" if first else "Disegnate 2 figure")
+                 lambda: ("In tutto una figura" if first else "In tutto 2 figure")
                  in description(f4))
         return f4
 
     f4 = figure("Ellisse", True)
-    check("cilindro ellittico in blu scuro" in description(f4), "the first figure's colour")
+    check(description(f4).startswith("Nuova figura, cilindro ellittico in blu scuro"),
+          "the first figure's colour")
+    # The drawing is an image of its own over the window, off the tab order.
+    drawing = find(f4, Role.IMAGE, "Disegno del cilindro in assonometria")
+    check(not drawing.get_state_set().contains(Atspi.StateType.FOCUSABLE),
+          "the drawing is no tab stop")
+    check(drawing.get_state_set().contains(Atspi.StateType.SHOWING), "the drawing is showing")
+    box = Atspi.Component.get_extents(drawing, Atspi.CoordType.WINDOW)
+    frame = Atspi.Component.get_extents(f4, Atspi.CoordType.WINDOW)
+    check(box.width == frame.width and box.height == frame.height,
+          f"the drawing covers the window: {box.width}x{box.height} of {frame.width}x{frame.height}")
     press(f4, Role.PUSH_BUTTON, "RIPRENDI")
     wait_for("Form3 active again", lambda: fresh(f3).get_state_set().contains(Atspi.StateType.ACTIVE))
     wait_for("q's field no longer told as refused",
              lambda: "rifiutato" not in fresh(q).get_description())
     f4 = figure("Iperbole", False)
-    both = description(f4)
-    check("cilindro ellittico in blu scuro" in both and "cilindro iperbolico in verde" in both,
-          f"both figures described: {both!r}")
+    arrival = description(f4)
+    check(arrival.startswith("Nuova figura, cilindro iperbolico in verde")
+          and "ellittico" not in arrival, f"the new figure first, alone: {arrival!r}")
+    both = fresh(drawing).get_description()
+    check(both.startswith("Nuova figura, cilindro iperbolico in verde")
+          and "Figura 1, cilindro ellittico in blu scuro" in both,
+          f"the drawing tells both figures, newest first: {both!r}")
     press(f4, Role.PUSH_BUTTON, "Cancella e riprendi")
     wait_for("the cleared plot described as empty", lambda: "Il disegno è vuoto" in description(f4))
     check("cilindro" not in description(f4).split("vuoto")[-1], "nothing left of the erased figures")
+    check(fresh(drawing).get_description().startswith("Il disegno è vuoto"),
+          f"nor on the drawing: {fresh(drawing).get_description()!r}")
     print("screen reader: ok")
 
 

@@ -242,8 +242,9 @@ key Return                          # AVANTI
 f4=$(wait_window Form4)
 wait_active Form4
 wait_until "a figure" colour_at_least "$f4" '#000080' 100
-expect "Form4 describing one figure" heard "Disegnata una figura"
-expect "the ellipse's colour" heard "cilindro ellittico in blu scuro"
+expect "Form4 telling the new figure first" heard "Nuova figura, cilindro ellittico in blu scuro"
+expect "the figure wholly inside" heard "tutto dentro la finestra"
+expect "the count after it" heard "In tutto una figura"
 mark
 key Tab Tab Return                  # RIPRENDI, from ESCI
 wait_active Form3
@@ -255,8 +256,29 @@ mark
 key Return
 wait_active Form4
 wait_until "a second figure" colour_at_least "$f4" '#008000' 50
-expect "Form4 describing two figures" heard "Disegnate 2 figure"
-expect "the hyperbola's colour" heard "cilindro iperbolico in verde"
+expect "Form4 telling the hyperbola first" heard "Nuova figura, cilindro iperbolico in verde"
+expect "the hyperbola partly outside" heard "in parte fuori dalla finestra, a sinistra e in basso"
+expect "the count of two" heard "In tutto 2 figure"
+if heard "cilindro ellittico"; then
+  echo "MISSED: the older figure is told on arrival" >&2
+  MISSED+=("only the new figure and the count on arrival")
+fi
+pace
+# The drawing read again from its own object, by flat review: its top line
+# is the drawing, and Orca+KP_5 reads the object with its description.
+mark
+key KP_Subtract                     # flat review
+key Insert+KP_Home                  # to its first line
+expect "flat review on the drawing" heard "Disegno del cilindro in assonometria"
+mark
+key Insert+KP_Begin                 # the object under review
+expect "the drawing telling the new figure again" heard "Nuova figura, cilindro iperbolico in verde"
+expect "then the older figure" heard "Figura 1, cilindro ellittico in blu scuro"
+key KP_Subtract                     # flat review off
+if colour_at_least "$f4" '#008080' 1; then
+  echo "MISSED: reading the drawing again drew a figure" >&2
+  MISSED+=("the drawing read again without a new figure")
+fi
 mark
 key shift+Tab Return                # Cancella e riprendi, from RIPRENDI
 wait_active Form3
@@ -265,15 +287,45 @@ pace
 mark
 key Return                          # AVANTI kept the focus
 wait_active Form4
-expect "one figure again after clearing" heard "Disegnata una figura"
-if heard "Disegnate"; then
+expect "one figure again after clearing" heard "In tutto una figura"
+if heard "In tutto 2 figure"; then
   echo "MISSED: the cleared figures are still described" >&2
   MISSED+=("the cleared figures gone from the description")
 fi
 
-# 7. ESCI ends the program.
+# 7. The parabola tells the fields it changes; then q = m = 500 puts the
+# ellipse wholly outside the window.
 mark
-key shift+Tab                       # ESCI, from Cancella e riprendi
+key Tab Return                      # RIPRENDI, from Cancella e riprendi
+wait_active Form3
+wait_until "Orca to read Form3" heard "Parametri della figura"
+pace
+mark
+key Tab Tab Tab Tab Tab             # Iperbole, the choice
+wait_until "Orca on Iperbole" heard "Iperbole"
+mark
+key Down                            # Parabola
+expect "Parabola telling q's field renamed" heard "Il campo di q ora è il parametro della parabola"
+expect "and m's hidden" heard "il campo di m è nascosto"
+mark
+key Up Up                           # Iperbole, Ellisse
+expect "Ellisse telling the fields back" heard "Il campo di q è di nuovo il parametro q, asse x"
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+key ctrl+a
+xdotool type --delay 30 500
+wait_until "q's field to hold 500" field_is 500 3
+key Tab ctrl+a
+xdotool type --delay 30 500
+key Tab Tab
+mark
+key Return                          # AVANTI
+wait_active Form4
+expect "the ellipse wholly outside" heard "tutto fuori dalla finestra"
+expect "nothing of it seen" heard "non se ne vede nulla"
+
+# 8. ESCI ends the program.
+mark
+key Tab                             # ESCI, from RIPRENDI
 wait_until "Orca on ESCI" heard_re "^ESCI( |\\.|$)"
 key Return
 wait_exit || fail "exit status $?"
