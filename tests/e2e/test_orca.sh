@@ -308,8 +308,12 @@ key Down                            # Parabola
 expect "Parabola telling q's field renamed" heard "Il campo di q ora è il parametro della parabola"
 expect "and m's hidden" heard "il campo di m è nascosto"
 mark
-key Up Up                           # Iperbole, Ellisse
-expect "Ellisse telling the fields back" heard "Il campo di q è di nuovo il parametro q, asse x"
+key Up                              # Iperbole
+expect "Iperbole telling the fields back" heard "Il campo di q è di nuovo il parametro q, asse x"
+expect "and m's shown" heard "il campo di m è di nuovo visibile"
+mark
+key Up                              # Ellisse
+wait_until "Orca on Ellisse" heard "Ellisse"
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 key ctrl+a
 xdotool type --delay 30 500
