@@ -333,7 +333,7 @@ def run(program):
     sr.press(f3, Role.RADIO_BUTTON, "Ellisse")
     sr.press(f3, Role.PUSH_BUTTON, "AVANTI (attendere)")
     f4 = sr.shown(app, "Form4")
-    sr.wait_for("the first figure described", lambda: "Disegnata una figura" in sr.description(f4))
+    sr.wait_for("the first figure described", lambda: "In tutto una figura" in sr.description(f4))
     sr.check("cilindro ellittico in blu scuro" in sr.description(f4), "the first figure's colour")
     # Back, and a box on the parameter window while the plot's buttons are
     # on the bus too.
@@ -341,7 +341,7 @@ def run(program):
     sr.wait_for("Form3 active again",
                 lambda: sr.fresh(f3).get_state_set().contains(Atspi.StateType.ACTIVE))
     attack_while_boxed(bus, app, f3)
-    sr.check("Disegnata una figura" in sr.description(f4), "the plot untouched meanwhile")
+    sr.check("In tutto una figura" in sr.description(f4), "the plot untouched meanwhile")
     bus.alive()
     print("hostile client: ok")
 

@@ -121,7 +121,7 @@ def run():
     press(f3, "Ellisse")
     press(f3, "AVANTI (attendere)")
     f4 = settled(app, "Form4")
-    wait_for("the figure described", lambda: "Disegnata una figura" in sr.description(f4))
+    wait_for("the figure described", lambda: "In tutto una figura" in sr.description(f4))
     check_window(f4, "Form4")
     check(not any(w is not None and w.get_role() in (sr.Role.ALERT, sr.Role.DIALOG)
                   for w in children(fresh(app))), "no message box on the way")
