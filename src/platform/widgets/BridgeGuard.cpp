@@ -86,32 +86,31 @@ public:
         const QScreen* screen = handle ? handle->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             ratio_ = screen->devicePixelRatio();
-            origin_ = screen->geometry().topLeft();
+            // Qt keeps a screen's corner where the window system has it.
+            logicalOrigin_ = deviceOrigin_ = screen->geometry().topLeft();
         }
+        // A window's corner in logical pixels is the device's rounded, to
+        // half the ratio either way: what is told holds that much more.
+        margin_ = ratio_ > 1 ? int(std::ceil(ratio_ / 2 - kSlack)) : 0;
     }
 
     // The smallest rectangle of device pixels that holds the logical one.
     QRect onDevice(const QRect& r) const
     {
-        if (r.isEmpty())
-            return r.isNull() ? QRect() : QRect(onDevice(r.topLeft()), QSize());
-        const auto edge = [this](int v, int origin, bool up) {
-            const double at = origin + (v - origin) * ratio_;
-            return int(up ? std::ceil(at - 1e-9) : std::floor(at + 1e-9));
-        };
-        return QRect(QPoint(edge(r.left(), origin_.x(), false), edge(r.top(), origin_.y(), false)),
-                     QPoint(edge(r.left() + r.width(), origin_.x(), true) - 1,
-                            edge(r.top() + r.height(), origin_.y(), true) - 1));
-    }
-    QPoint onDevice(QPoint p) const
-    {
-        return QPoint(int(std::floor(origin_.x() + (p.x() - origin_.x()) * ratio_ + 1e-9)),
-                      int(std::floor(origin_.y() + (p.y() - origin_.y()) * ratio_ + 1e-9)));
+        if (r.isNull())
+            return r;
+        const QPointF a = exact(r.topLeft()),
+                      b = exact(r.topLeft() + QPoint(r.width(), r.height()));
+        const QPoint first(int(std::floor(a.x() + kSlack)), int(std::floor(a.y() + kSlack)));
+        const QPoint end(int(std::ceil(b.x() - kSlack)), int(std::ceil(b.y() - kSlack)));
+        return QRect(first,
+                     QSize(std::max(0, end.x() - first.x()), std::max(0, end.y() - first.y())))
+            .adjusted(-margin_, -margin_, margin_, margin_);
     }
     QPoint logical(QPoint p) const
     {
-        return QPoint(int(std::floor(origin_.x() + (p.x() - origin_.x()) / ratio_ + 1e-9)),
-                      int(std::floor(origin_.y() + (p.y() - origin_.y()) / ratio_ + 1e-9)));
+        const QPointF at = QPointF(p - deviceOrigin_) / ratio_ + logicalOrigin_;
+        return QPoint(int(std::floor(at.x() + kSlack)), int(std::floor(at.y() + kSlack)));
     }
 
     // Where the coordinates of this type start, in device pixels: 0 the
@@ -119,7 +118,8 @@ public:
     QPoint start(uint type) const
     {
         if (type == 1 && window_)
-            return onDevice(window_->mapToGlobal(QPoint(0, 0)));
+            return onDevice(window_->rect().translated(window_->mapToGlobal(QPoint(0, 0))))
+                .topLeft();
         if (type == 2)
             if (QAccessibleInterface* parent = a_->parent();
                 parent && parent->isValid() && parent->role() != QAccessible::Application)
@@ -133,10 +133,14 @@ public:
     }
 
 private:
+    static constexpr double kSlack = 1e-6;
+    QPointF exact(QPoint p) const { return QPointF(p - logicalOrigin_) * ratio_ + deviceOrigin_; }
+
     QAccessibleInterface* a_;
     QWidget* window_ = nullptr;
     double ratio_ = 1;
-    QPoint origin_;
+    int margin_ = 0;
+    QPoint logicalOrigin_, deviceOrigin_;
 };
 
 QRect characterRange(QAccessibleInterface* a, int start, int end)
