@@ -126,6 +126,7 @@ private slots:
     void editsOnlyInsideTheText();
     void fieldHoldsABoundedText();
     void refusedValueIsTold();
+    void fieldsLabelledByTheirLabels();
     void calibrationInstructionLabelsTheBar();
     void windowsSayWhatTheyAreFor();
     void parabolaTellsTheFieldsChanged();
@@ -588,14 +589,39 @@ void TestAccessible::refusedValueIsTold()
     QVERIFY(a->text(QAccessible::Description).contains(u"Valore rifiutato"));
     QVERIFY(a->text(QAccessible::Description).contains(u"numero")); // and what it takes
     QVERIFY(!accessible(w.Text1.widget())->text(QAccessible::Description).contains(u"rifiutato"));
-    // Corrected, it stays red and refused until the window is activated again.
+    // Corrected, it stays red until the window is activated again, but the
+    // refusal was of the text that was there.
     w.Text3.setText(QStringLiteral("10"));
     QTest::mouseClick(w.Option1.widget(), Qt::LeftButton);
-    QVERIFY(a->text(QAccessible::Description).contains(u"rifiutato"));
+    QCOMPARE(w.Text3.BackColor(), QColor(255, 0, 0));
+    QVERIFY(!a->text(QAccessible::Description).contains(u"rifiutato"));
+    QVERIFY(a->text(QAccessible::Description).contains(u"numero"));
     f.avanti();
     f.riprendi();
     QCOMPARE(w.Text3.BackColor(), QColor(255, 255, 255));
     QVERIFY(!a->text(QAccessible::Description).contains(u"rifiutato"));
+}
+
+void TestAccessible::fieldsLabelledByTheirLabels()
+{
+    ProgramFixture f;
+    f.toParameters(3);
+    Form3& w = f.p.form3();
+    const auto labels = [](forms::TextBox& field) {
+        QStringList names;
+        for (const auto& [label, relation] :
+             accessible(field.widget())->relations(QAccessible::Label))
+            names << label->text(QAccessible::Name);
+        return names;
+    };
+    // Not the frame alfa and beta stand in; for q, the label shown.
+    QCOMPARE(labels(w.Text6), QStringList{accessible(w.Text6.widget())->text(QAccessible::Name)});
+    QCOMPARE(labels(w.Text7), QStringList{accessible(w.Text7.widget())->text(QAccessible::Name)});
+    QCOMPARE(labels(w.Text1), QStringList{QStringLiteral("Parametro q, asse x")});
+    QTest::mouseClick(w.Option3.widget(), Qt::LeftButton);
+    QCOMPARE(labels(w.Text1), QStringList{QStringLiteral("Parametro della parabola")});
+    QCOMPARE(accessible(w.Text1.widget())->text(QAccessible::Name),
+             QStringLiteral("Parametro della parabola"));
 }
 
 void TestAccessible::calibrationInstructionLabelsTheBar()

@@ -69,13 +69,27 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
     setDescription(QStringLiteral("Parametri della figura: le costanti q, m e p, gli angoli "
                                   "alfa e beta dell'osservatore e la conica di base; AVANTI "
                                   "disegna"));
+    // Each field is labelled by the label beside it, which a reader speaks
+    // in its place: both in the same words.
+    const auto label = [](forms::Label& l, forms::TextBox& field, const QString& words) {
+        l.setLabelFor(field);
+        l.setAccessibleName(words);
+        field.setAccessibleName(words);
+    };
+    label(Label2, Text1, QStringLiteral("Parametro q, asse x"));
+    label(Label5, Text1, QStringLiteral("Parametro della parabola"));
     nameText1(false);
-    Text2.setAccessibleName(QStringLiteral("Parametro m, asse y"));
-    Text3.setAccessibleName(QStringLiteral("Parametro p, asse z"));
-    Text6.setAccessibleName(QStringLiteral("Angolo alfa, longitudine dell'osservatore"));
-    Text7.setAccessibleName(QStringLiteral("Angolo beta, latitudine dell'osservatore"));
-    for (forms::TextBox* field : {&Text1, &Text2, &Text3, &Text6, &Text7})
-        tellRefused(*field, false);
+    label(Label3, Text2, QStringLiteral("Parametro m, asse y"));
+    label(Label4, Text3, QStringLiteral("Parametro p, asse z"));
+    label(Label8, Text6, QStringLiteral("Angolo alfa, longitudine dell'osservatore"));
+    label(Label9, Text7, QStringLiteral("Angolo beta, latitudine dell'osservatore"));
+    for (forms::TextBox* field : {&Text1, &Text2, &Text3, &Text6, &Text7}) {
+        const bool angle = field == &Text6 || field == &Text7;
+        field->setDescription(angle
+                                  ? QStringLiteral("Un angolo in gradi, un numero; normalmente 45")
+                                  : QStringLiteral("Un numero, anche negativo, con la virgola o "
+                                                   "con l'esponente; controllato da AVANTI"));
+    }
     Command2.setDescription(QStringLiteral("Controlla i valori e disegna la figura"));
     Command1.setDescription(QStringLiteral("Termina il programma"));
     OLE1.setAccessibleName(QStringLiteral("Guida"));
@@ -99,13 +113,9 @@ void Form3::Form_Activate()
 
 void Form3::tellRefused(forms::TextBox& field, bool refused)
 {
-    // A screen reader cannot see the red: the description says it.
-    const bool angle = &field == &Text6 || &field == &Text7;
-    const QString purpose = angle ? QStringLiteral("Un angolo in gradi, un numero; normalmente 45")
-                                  : QStringLiteral("Un numero, anche negativo, con la virgola o "
-                                                   "con l'esponente; controllato da AVANTI");
-    field.setDescription(refused ? QStringLiteral("Valore rifiutato, non era un numero. ") + purpose
-                                 : purpose);
+    // A screen reader cannot see the red: the description says it, until
+    // the text is edited, for the refusal was of the text that was there.
+    field.setNote(refused ? QStringLiteral("Valore rifiutato, non era un numero.") : QString());
 }
 
 void Form3::read(forms::TextBox& field, forms::Variant& value, const QString& message)

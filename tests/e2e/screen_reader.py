@@ -264,7 +264,15 @@ def run():
                  "Angolo beta, latitudine dell'osservatore"):
         node = find(f3, Role.TEXT, name)
         check("numero" in node.get_description(), f"{name!r} says what it accepts")
-        check(node.get_state_set().contains(Atspi.StateType.EDITABLE), f"{name!r} is editable")
+        states = node.get_state_set()
+        check(states.contains(Atspi.StateType.EDITABLE), f"{name!r} is editable")
+        check(not states.contains(Atspi.StateType.MULTI_LINE), f"{name!r} claims many lines")
+        # A reader speaks the label in place of the field's name.
+        labels = [r for r in node.get_relation_set()
+                  if r.get_relation_type() == Atspi.RelationType.LABELLED_BY]
+        targets = [(t.get_role(), t.get_name()) for r in labels
+                   for t in (r.get_target(i) for i in range(r.get_n_targets()))]
+        check(targets == [(Role.LABEL, name)], f"{name!r} labelled by {targets}")
     check(text_of(find(f3, Role.TEXT, "Parametro q, asse x")) == "30", "q's field holds 30")
     fields = [find(f3, Role.TEXT, name) for name in (
         "Parametro q, asse x", "Parametro m, asse y", "Parametro p, asse z",
@@ -285,10 +293,19 @@ def run():
     box = wait_for("the message box", message)
     check(any(n.get_name() == "Parametro q non è un numero" for n in walk(box)),
           "the message names q")
+    check(fresh(box).get_state_set().contains(Atspi.StateType.MODAL), "the message box is modal")
+    focused = [(n.get_role(), n.get_name()) for n in walk(box)
+               if fresh(n).get_state_set().contains(Atspi.StateType.FOCUSED)]
+    check(focused == [(Role.PUSH_BUTTON, "OK")],
+          f"in the message box focused: {[(r.value_nick, n) for r, n in focused]}")
     press(box, Role.PUSH_BUTTON, "OK")
     wait_for("the message closed", lambda: message() is None)
     check("rifiutato" in fresh(q).get_description(), "the refused value is told")
     check(set_text(q, "30"), "typing 30 again")
+    # The field stays red, but the refusal was of the text that was there.
+    wait_for("the refusal no longer told of the new text",
+             lambda: "rifiutato" not in fresh(q).get_description())
+    check("numero" in q.get_description(), "q's field still says what it accepts")
     help_text = find(f3, Role.TEXT, "Guida")
     check(help_text.get_state_set().contains(Atspi.StateType.FOCUSABLE), "the help is a tab stop")
     check("VALORI DELLE COSTANTI 30-15-10" in text_of(help_text), "the help's text")

@@ -11,7 +11,10 @@
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
 
 namespace forms {
 
@@ -129,6 +132,25 @@ public:
         if (t == QAccessible::Value)
             return field()->text();
         return QAccessibleWidget::text(t);
+    }
+    // Labelled by the label beside it that is shown, not by the frame it
+    // stands in, which Qt would add: a reader speaks the label in place of
+    // the field's name.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> own;
+        for (const auto& r : std::as_const(all)) {
+            if (r.second != QAccessible::Label) {
+                own.append(r);
+                continue;
+            }
+            auto* label = qobject_cast<QLabel*>(r.first->object());
+            if (label && label->buddy() == field() && !label->isHidden())
+                own.append(r);
+        }
+        return own;
     }
     void setText(QAccessible::Text t, const QString& text) override
     {
@@ -286,6 +308,47 @@ private:
     const QString& spoken() const { return view()->spokenText(); }
 };
 
+// A message box holds the program until it is answered: it says so.
+class MessageBoxAccessible : public QAccessibleWidget {
+public:
+    explicit MessageBoxAccessible(QMessageBox* box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = widget()->isModal();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* box = static_cast<const QMessageBox*>(widget());
+        if (t == QAccessible::Value)
+            return box->text();
+        if (t == QAccessible::Help)
+            return box->informativeText();
+        const QString s = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && s.isEmpty() ? box->text() : s;
+    }
+};
+
+// The row of a box's buttons hands its focus to a button: the button is
+// focused, not the row as well.
+class ButtonRowAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonRowAccessible(QDialogButtonBox* row)
+        : QAccessibleWidget(row, QAccessible::Grouping)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = QApplication::focusWidget() == widget();
+        return s;
+    }
+};
+
 QString& programTitle()
 {
     static QString title;
@@ -319,6 +382,10 @@ QAccessibleInterface* factory(const QString& key, QObject* object)
         return new DocumentAccessible(view);
     if (auto* drawing = dynamic_cast<widgets::DrawingView*>(object))
         return new QAccessibleWidget(drawing, QAccessible::Graphic);
+    if (auto* box = qobject_cast<QMessageBox*>(object))
+        return new MessageBoxAccessible(box);
+    if (auto* row = qobject_cast<QDialogButtonBox*>(object))
+        return new ButtonRowAccessible(row);
     return nullptr;
 }
 

@@ -3,15 +3,20 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QHash>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QWidget>
+#include <QWindow>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace forms {
 
@@ -65,6 +70,164 @@ int characterCount(QAccessibleInterface* a)
 {
     QAccessibleTextInterface* t = a->textInterface();
     return t ? std::max(0, t->characterCount()) : 0;
+}
+
+// AT-SPI places things in the screen's pixels, Qt's accessible objects in
+// its logical pixels: at a scale factor a magnifier or a reader's highlight
+// would point elsewhere. The answers are made here from the objects
+// themselves, whatever a release of the bridge scales or not.
+class Places {
+public:
+    explicit Places(QAccessibleInterface* a) : a_(a)
+    {
+        QWidget* w = widgetOf(a);
+        window_ = w ? w->window() : nullptr;
+        const QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+        const QScreen* screen = handle ? handle->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            ratio_ = screen->devicePixelRatio();
+            // Qt keeps a screen's corner where the window system has it.
+            logicalOrigin_ = deviceOrigin_ = screen->geometry().topLeft();
+        }
+        // A window's corner in logical pixels is the device's rounded, to
+        // half the ratio either way: what is told holds that much more.
+        margin_ = ratio_ > 1 ? int(std::ceil(ratio_ / 2 - kSlack)) : 0;
+    }
+
+    // The smallest rectangle of device pixels that holds the logical one.
+    QRect onDevice(const QRect& r) const
+    {
+        if (r.isNull())
+            return r;
+        const QPointF a = exact(r.topLeft()),
+                      b = exact(r.topLeft() + QPoint(r.width(), r.height()));
+        const QPoint first(int(std::floor(a.x() + kSlack)), int(std::floor(a.y() + kSlack)));
+        const QPoint end(int(std::ceil(b.x() - kSlack)), int(std::ceil(b.y() - kSlack)));
+        return QRect(first,
+                     QSize(std::max(0, end.x() - first.x()), std::max(0, end.y() - first.y())))
+            .adjusted(-margin_, -margin_, margin_, margin_);
+    }
+    QPoint logical(QPoint p) const
+    {
+        const QPointF at = QPointF(p - deviceOrigin_) / ratio_ + logicalOrigin_;
+        return QPoint(int(std::floor(at.x() + kSlack)), int(std::floor(at.y() + kSlack)));
+    }
+
+    // Where the coordinates of this type start, in device pixels: 0 the
+    // screen, 1 the window's client area, 2 the parent object.
+    QPoint start(uint type) const
+    {
+        if (type == 1 && window_)
+            return onDevice(window_->rect().translated(window_->mapToGlobal(QPoint(0, 0))))
+                .topLeft();
+        if (type == 2)
+            if (QAccessibleInterface* parent = a_->parent();
+                parent && parent->isValid() && parent->role() != QAccessible::Application)
+                return onDevice(parent->rect()).topLeft();
+        return {};
+    }
+    QRect in(uint type, const QRect& logicalRect) const
+    {
+        const QRect r = onDevice(logicalRect);
+        return r.isNull() ? r : r.translated(-start(type));
+    }
+
+private:
+    static constexpr double kSlack = 1e-6;
+    QPointF exact(QPoint p) const { return QPointF(p - logicalOrigin_) * ratio_ + deviceOrigin_; }
+
+    QAccessibleInterface* a_;
+    QWidget* window_ = nullptr;
+    double ratio_ = 1;
+    int margin_ = 0;
+    QPoint logicalOrigin_, deviceOrigin_;
+};
+
+QRect characterRange(QAccessibleInterface* a, int start, int end)
+{
+    QAccessibleTextInterface* t = a->textInterface();
+    QRect all;
+    for (int i = start; t && i < end; ++i)
+        all |= t->characterRect(i);
+    return all;
+}
+
+QDBusMessage rectangleReply(const QDBusMessage& call, const QRect& r, bool asStructure)
+{
+    if (!asStructure)
+        return call.createReply(QVariantList{r.x(), r.y(), r.width(), r.height()});
+    QDBusArgument box;
+    box.beginStructure();
+    box << r.x() << r.y() << r.width() << r.height();
+    box.endStructure();
+    return call.createReply(QVariant::fromValue(box));
+}
+
+// The answer to a question of places, or none for the bridge to give; a
+// point it is asked about is brought to the screen's logical pixels first.
+std::optional<QDBusMessage> place(QDBusMessage& call, QAccessibleInterface* a)
+{
+    const QString& interface = call.interface();
+    const QString& member = call.member();
+    const bool component = interface == u"org.a11y.atspi.Component";
+    const bool text = interface == u"org.a11y.atspi.Text";
+    if (!component && !text)
+        return std::nullopt;
+    QList<QVariant> args = call.arguments();
+    // The arguments as AT-SPI gives them; the bridge answers anything else.
+    static const QHash<QString, QString> kSignatures = {
+        {QStringLiteral("GetExtents"), QStringLiteral("u")},
+        {QStringLiteral("GetPosition"), QStringLiteral("u")},
+        {QStringLiteral("GetSize"), QString()},
+        {QStringLiteral("Contains"), QStringLiteral("iiu")},
+        {QStringLiteral("GetAccessibleAtPoint"), QStringLiteral("iiu")},
+        {QStringLiteral("GetCharacterExtents"), QStringLiteral("iu")},
+        {QStringLiteral("GetRangeExtents"), QStringLiteral("iiu")},
+        {QStringLiteral("GetOffsetAtPoint"), QStringLiteral("iiu")}};
+    const auto expected = kSignatures.constFind(member);
+    if (expected == kSignatures.cend() || *expected != call.signature())
+        return std::nullopt;
+    const Places places(a);
+    if (component && member == u"GetExtents")
+        return rectangleReply(call, places.in(args[0].toUInt(), a->rect()), true);
+    if (component && member == u"GetPosition") {
+        const QPoint p = places.in(args[0].toUInt(), a->rect()).topLeft();
+        return call.createReply(QVariantList{p.x(), p.y()});
+    }
+    if (component && member == u"GetSize") {
+        const QSize s = places.onDevice(a->rect()).size();
+        return call.createReply(QVariantList{s.width(), s.height()});
+    }
+    if (component && member == u"Contains") {
+        const QPoint p(args[0].toInt(), args[1].toInt());
+        return call.createReply(places.in(args[2].toUInt(), a->rect()).contains(p));
+    }
+    if (text && member == u"GetCharacterExtents") {
+        const QAccessibleTextInterface* t = a->textInterface();
+        const int offset = args[0].toInt();
+        const QRect r =
+            t && offset >= 0 && offset < t->characterCount() ? t->characterRect(offset) : QRect();
+        return rectangleReply(call, places.in(args[1].toUInt(), r), false);
+    }
+    if (text && member == u"GetRangeExtents") {
+        // Brought inside the text: the bridge would ask for every offset of
+        // the range in turn, up to INT_MAX.
+        const int n = characterCount(a);
+        const int start = std::clamp(args[0].toInt(), 0, n);
+        const int end = args[1].toInt() == -1 ? n : std::clamp(args[1].toInt(), start, n);
+        return rectangleReply(call, places.in(args[2].toUInt(), characterRange(a, start, end)),
+                              false);
+    }
+    if ((component && member == u"GetAccessibleAtPoint") ||
+        (text && member == u"GetOffsetAtPoint")) {
+        const QPoint p = QPoint(args[0].toInt(), args[1].toInt()) + places.start(args[2].toUInt());
+        const QPoint at = places.logical(p);
+        args[0] = at.x();
+        args[1] = at.y();
+        args[2] = 0u;
+        call.setArguments(args);
+    }
+    return std::nullopt;
 }
 
 // The arguments each method takes, as the bridge itself describes them: Qt
@@ -164,6 +327,10 @@ public:
                 message.createErrorReply(refusal.section(u' ', 0, 0), refusal.section(u' ', 1)));
             return true;
         }
+        if (const auto answer = place(call, object)) {
+            connection.send(*answer);
+            return true;
+        }
         return bridge_->handleMessage(call, connection);
     }
 
@@ -184,14 +351,6 @@ private:
             // turn, and up to INT_MAX that never ends.
             if (member == u"GetBoundedRanges")
                 return QStringLiteral("org.freedesktop.DBus.Error.NotSupported Not supported");
-            if (member == u"GetRangeExtents" && args.size() >= 2) {
-                const int n = characterCount(a);
-                const int start = std::clamp(args[0].toInt(), 0, n);
-                const int end = args[1].toInt();
-                args[0] = start;
-                args[1] = end == -1 ? n : std::clamp(end, 0, n);
-                call.setArguments(args);
-            }
         } else if (call.interface() == u"org.a11y.atspi.EditableText" && member == u"InsertText" &&
                    args.size() >= 3) {
             // Qt sizes the text by the length it is told.

@@ -174,8 +174,29 @@ TextBox::TextBox(QWidget* parent, QString name, const QString& text, const Twips
     e->setValidator(new widgets::SingleLine(e));
     e->setFocusPolicy(Qt::StrongFocus);
     e->setAccessibleName(Name());
+    QObject::connect(e, &QLineEdit::textChanged, e, [this] {
+        if (!note_.isEmpty())
+            setNote(QString());
+    });
     attach(e, parent, place, dpi);
     setBackColor(Qt::white);
+}
+
+void TextBox::setDescription(const QString& text)
+{
+    description_ = text;
+    describe();
+}
+
+void TextBox::setNote(const QString& note)
+{
+    note_ = note;
+    describe();
+}
+
+void TextBox::describe()
+{
+    Control::setDescription(note_.isEmpty() ? description_ : note_ + u' ' + description_);
 }
 
 QString TextBox::Text() const

@@ -36,7 +36,7 @@ public:
     void setVisible(bool visible);
     int TabIndex() const { return tabIndex_; }
     QWidget* widget() const { return widget_; }
-    void setDescription(const QString& text);
+    virtual void setDescription(const QString& text);
     void setAccessibleName(const QString& text);
     // Places and sizes it, and its text, at this resolution.
     virtual void layOut(double dpi);
@@ -88,9 +88,15 @@ public:
     void setText(const QString& text);
     QColor BackColor() const;
     void setBackColor(QColor colour);
+    void setDescription(const QString& text) override;
+    // Told before the description until the text changes: it is about the
+    // text that was there. Empty: none.
+    void setNote(const QString& note);
 
 private:
+    void describe();
     widgets::Field* edit_;
+    QString description_, note_;
 };
 
 class OptionButton : public Control {
