@@ -90,10 +90,8 @@ void TestCalibrationFigure::roundRatio_data()
     QTest::newRow("wide pixels") << area << QSize(1280, 1024) << QSizeF(360, 270) << 0.703125;
     QTest::newRow("tall pixels") << area << QSize(1000, 1000) << QSizeF(300, 360) << 0.9;
     QTest::newRow("no millimetres") << area << QSize(1920, 1080) << QSizeF(0, 0) << 0.75;
-    QTest::newRow("negative millimetres") << area << QSize(1920, 1080) << QSizeF(-508, 285)
-                                          << 0.75;
-    QTest::newRow("not a number") << area << QSize(1920, 1080) << QSizeF(qQNaN(), qQNaN())
-                                  << 0.75;
+    QTest::newRow("negative millimetres") << area << QSize(1920, 1080) << QSizeF(-508, 285) << 0.75;
+    QTest::newRow("not a number") << area << QSize(1920, 1080) << QSizeF(qQNaN(), qQNaN()) << 0.75;
     QTest::newRow("huge millimetres") << area << QSize(1920, 1080) << QSizeF(1, 1e300) << 0.75;
     QTest::newRow("infinite millimetres")
         << area << QSize(1920, 1080) << QSizeF(qInf(), 300) << 0.75;
@@ -133,8 +131,8 @@ void TestCalibrationFigure::roundness_data()
     QTest::newRow("stretched") << 0.5 << 0.6 << 0.01 << true << int(S::Stretched) << 20;
     QTest::newRow("left end") << 0.53 << 0.6 << 0.01 << true << int(S::Stretched) << 13;
     QTest::newRow("right end") << 1.11 << 0.6 << 0.01 << true << int(S::Flattened) << 85;
-    QTest::newRow("barely off, still told") << 0.6001 << 0.6 << 0.0 << true << int(S::Flattened)
-                                            << 1;
+    QTest::newRow("barely off, still told")
+        << 0.6001 << 0.6 << 0.0 << true << int(S::Flattened) << 1;
     QTest::newRow("huge") << 1e300 << 1e-300 << 0.01 << true << int(S::Flattened) << 100000;
     QTest::newRow("tiny") << 1e-300 << 1e300 << 0.01 << true << int(S::Stretched) << 100000;
     QTest::newRow("zero ratio") << 0.0 << 0.6 << 0.01 << false << 0 << 0;
@@ -195,11 +193,8 @@ void TestCalibrationFigure::toldAsDrawn()
     const std::optional<Roundness> told = roundnessAt(incr, *round, 0.01);
     QVERIFY(told);
     const double w = r.width(), h = r.height();
-    const QString seen = QStringLiteral("%1x%2, told %3 %4")
-                             .arg(w)
-                             .arg(h)
-                             .arg(int(told->shape))
-                             .arg(told->percent);
+    const QString seen =
+        QStringLiteral("%1x%2, told %3 %4").arg(w).arg(h).arg(int(told->shape)).arg(told->percent);
     if (told->shape == Roundness::Shape::Round) {
         QVERIFY2(std::abs(w - h) <= 0.02 * w, qPrintable(seen));
         return;

@@ -54,8 +54,8 @@ std::optional<double> roundRatio(QSize area, QSize screenPixels, QSizeF screenMi
     if (area.width() <= 0 || area.height() <= 0)
         return std::nullopt;
     double ratio = double(area.height()) / double(area.width());
-    if (screenPixels.width() > 0 && screenPixels.height() > 0 &&
-        screenMillimetres.width() > 0 && screenMillimetres.height() > 0) {
+    if (screenPixels.width() > 0 && screenPixels.height() > 0 && screenMillimetres.width() > 0 &&
+        screenMillimetres.height() > 0) {
         // Millimetres per pixel down over those across.
         const double shape = (screenMillimetres.height() / screenPixels.height()) /
                              (screenMillimetres.width() / screenPixels.width());
@@ -84,14 +84,13 @@ std::optional<Roundness> roundnessAt(double incr, double round, double tolerance
 QString roundnessText(const Roundness& r)
 {
     switch (r.shape) {
-    case Roundness::Shape::Round:
-        break;
+    case Roundness::Shape::Round: break;
     case Roundness::Shape::Flattened:
-        return QStringLiteral("figura schiacciata, più larga che alta del %1 per cento, "
+        return QStringLiteral("figura schiacciata, più larga che alta di circa %1 per cento, "
                               "spostare la barra a sinistra")
             .arg(r.percent);
     case Roundness::Shape::Stretched:
-        return QStringLiteral("figura allungata, più alta che larga del %1 per cento, "
+        return QStringLiteral("figura allungata, più alta che larga di circa %1 per cento, "
                               "spostare la barra a destra")
             .arg(r.percent);
     }

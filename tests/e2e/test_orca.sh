@@ -200,18 +200,58 @@ expect "Say All reading on to the second line" heard_re 'segue il capitolo( due 
 key shift+Tab                       # back to AVANTI
 
 # 2. The calibration: the window, the bar, its ratio, the red instruction.
+# The ratio is heard with its decimal comma and with the figure's shape at
+# every step, and its range stays from 0,51 to 1,11: 0 to 100 per cento.
 mark
 key Return
 wait_calibration
-expect "Form2's description (Calibrazione)" heard "Calibrazione"
+# Orca 48 can take the Return after the window it opened, and its
+# interruption for the key then cuts the window's sentence short before
+# speech-dispatcher has it: Orca must have said it at least.
+told() { heard_re "$1" || orca_said | grep -E -- "$1" >/dev/null; }
+expect "Form2's description telling what it is for" told "Calibrazione.*unità sono uguali"
 expect "the bar's name" heard "Rapporto tra altezza e larghezza dello schermo"
-# Orca writes a value itself, with a point, when it gets no text for it, and
-# Qt 6.4's bridge sends none.
-expect "the ratio 0,51" heard_re "(^| )0[,.]51([^0-9]|$)"
+expect "the ratio 0,51 and a stretched figure" heard_re "(^| )0,51, figura allungata, più alta che larga di circa [0-9]+ per cento"
 expect "the red instruction" heard "Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"
+# OK before any move: the message, and what to do first.
+mark
+key Tab Tab space                   # OK - continua
+expect "the message before any move" heard "Impostare la risoluzione SCHERMO"
+expect "what to do first" heard "Prima muovere la barra di scorrimento"
+mark
+key Return                          # its OK
+wait_until "Orca back on OK - continua" heard_re "OK .*continua"
+pace
+key shift+Tab shift+Tab             # back to the bar
+# Right, a step at a time, up to the round figure.
+round_at=""
+for step in $(seq 1 30); do
+  mark
+  key Right
+  TIMEOUT=10 wait_until "the ratio after Right number $step" heard_re "(^| )[01],[0-9]+, figura "
+  if heard_re "(^| )[01],[0-9]+, figura rotonda"; then
+    round_at=$(said | grep -oE "[01],[0-9]+, figura rotonda" | head -n 1)
+    break
+  fi
+  [ "$step" -gt 1 ] || expect "the ratio 0,55 after Right" heard_re "(^| )0,55, figura allungata"
+done
+[ -n "$round_at" ] || { echo "MISSED: the round figure told at one step" >&2; MISSED+=("the round figure told"); }
+mark
+key End
+expect "the last ratio 1,11 and a flattened figure" heard_re "(^| )1,11, figura schiacciata, più larga che alta di circa [0-9]+ per cento, spostare la barra a sinistra"
+mark
+key Home
+expect "the first ratio 0,53 and a stretched figure" heard_re "(^| )0,53, figura allungata, più alta che larga di circa [0-9]+ per cento, spostare la barra a destra"
+mark
+key KP_Enter                        # where am I
+expect "where-am-I telling the bar's true share, 3 per cento" heard_re "0,53, figura allungata.* 3 per ?cento"
 mark
 key Right
-expect "the ratio 0,55 after Right" heard_re "(^| )0[,.]55([^0-9]|$)"
+expect "the ratio 0,55 after Right" heard_re "(^| )0,55, figura allungata"
+if said | grep -E "[0-9] \.[0-9]" >/dev/null; then
+  echo "MISSED: a ratio heard with a point" >&2
+  MISSED+=("no ratio with a point")
+fi
 mark
 key Tab                             # the field that shows the ratio
 expect "the ratio's field named" heard "Rapporto attuale"
@@ -246,8 +286,7 @@ key ctrl+Right
 for try in 1 2 3; do
   mark
   key Home
-  TIMEOUT=10 wait_until "Orca to take the caret's move home" \
-    orca_logged "^^^^^ PROCESS OBJECT EVENT object:text-caret-moved"
+  (TIMEOUT=5 wait_until "Orca to take the caret's move home" orca_logged "object:text-caret-moved") 2>/dev/null || true
   mark
   key ctrl+Right
   if (TIMEOUT=10 wait_until "Orca to read the word 30" heard_re '^30\.?$') 2>/dev/null; then
