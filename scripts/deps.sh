@@ -13,6 +13,7 @@ case "${1:-build}" in
               desktop-file-utils appstream man-db clang-format cmake-format
               qt6-gtk-platformtheme gnome-themes-extra
               dbus-daemon at-spi2-core python3-pyatspi orca locales
+              speech-dispatcher speech-dispatcher-espeak-ng
               qt6-wayland weston) ;;
   package) want=("${build[@]}" dpkg-dev debhelper fakeroot lintian file) ;;
   # The runner; it installs what debian/tests/control asks for itself.

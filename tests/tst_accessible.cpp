@@ -149,21 +149,31 @@ void TestAccessible::calibrationBarSpeaksTheRatio()
     QVERIFY(a->text(QAccessible::Description).contains(u"circonferenza"));
     QAccessibleValueInterface* v = a->valueInterface();
     QVERIFY(v);
-    QCOMPARE(v->currentValue().toDouble(), 0.51); // what the window shows at first
+    // In steps of 0,02 from 0,51, what the window shows at first: the range
+    // stays put and a reader's share of it is the bar's.
+    QCOMPARE(v->currentValue().toDouble(), 0.0);
+    QCOMPARE(v->minimumValue().toDouble(), 0.0);
+    QCOMPARE(v->maximumValue().toDouble(), 30.0);
+    QCOMPARE(v->minimumStepSize().toDouble(), 1.0);
+    QVERIFY2(a->text(QAccessible::Value)
+                 .startsWith(forms::numberToText(0.51) + QStringLiteral(", figura ")),
+             qPrintable(a->text(QAccessible::Value)));
     QTest::keyClick(bar, Qt::Key_Right);
-    QCOMPARE(v->currentValue().toDouble(), 0.55);
-    QCOMPARE(a->text(QAccessible::Value), forms::numberToText(0.55));
+    QCOMPARE(v->currentValue().toDouble(), 2.0);
+    QVERIFY(a->text(QAccessible::Value)
+                .startsWith(forms::numberToText(0.55) + QStringLiteral(", figura ")));
     QCOMPARE(f.p.form2().Text1.Text(), forms::numberToText(0.55));
-    QCOMPARE(v->minimumValue().toDouble(), 0.53); // the bar's first position
-    QCOMPARE(v->maximumValue().toDouble(), 1.11);
-    QCOMPARE(v->minimumStepSize().toDouble(), 0.02);
+    QCOMPARE(v->minimumValue().toDouble(), 0.0);
+    QCOMPARE(v->maximumValue().toDouble(), 30.0);
     // A screen reader that sets the value moves the bar to the nearest step,
     // and the window follows as if the user had moved it.
-    v->setCurrentValue(0.712);
+    v->setCurrentValue(10.4);
     QCOMPARE(f.p.form2().HScroll1.Value(), 10);
     QCOMPARE(f.p.form2().Incr.number(), 0.71);
-    QCOMPARE(v->currentValue().toDouble(), 0.71);
-    v->setCurrentValue(7.0);
+    QCOMPARE(v->currentValue().toDouble(), 10.0);
+    v->setCurrentValue(70.0);
+    QCOMPARE(f.p.form2().HScroll1.Value(), 30);
+    v->setCurrentValue(qQNaN());
     QCOMPARE(f.p.form2().HScroll1.Value(), 30);
 }
 

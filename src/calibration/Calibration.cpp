@@ -3,6 +3,7 @@
 
 #include "Palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 void Calibration::COORDINATE(forms::Canvas& surface, double Incr)
@@ -46,4 +47,52 @@ void Calibration::TRACCIA(forms::Canvas& surface)
     }
     surface.setDrawWidth(1);
     surface.PSet(points_, forms::QBColor(kColour));
+}
+
+std::optional<double> roundRatio(QSize area, QSize screenPixels, QSizeF screenMillimetres)
+{
+    if (area.width() <= 0 || area.height() <= 0)
+        return std::nullopt;
+    double ratio = double(area.height()) / double(area.width());
+    if (screenPixels.width() > 0 && screenPixels.height() > 0 && screenMillimetres.width() > 0 &&
+        screenMillimetres.height() > 0) {
+        // Millimetres per pixel down over those across.
+        const double shape = (screenMillimetres.height() / screenPixels.height()) /
+                             (screenMillimetres.width() / screenPixels.width());
+        // Beyond this no screen is made: a size reported wrong.
+        if (std::isfinite(shape) && shape >= 0.5 && shape <= 2.0)
+            ratio *= shape;
+    }
+    return ratio;
+}
+
+std::optional<Roundness> roundnessAt(double incr, double round, double tolerance)
+{
+    if (!(std::isfinite(incr) && incr > 0 && std::isfinite(round) && round > 0))
+        return std::nullopt;
+    // The bar's ratios are sums of doubles: a hair over half a step is half.
+    if (std::abs(incr - round) <= tolerance + 1e-12)
+        return Roundness{};
+    // On the screen the figure is round / incr times as tall as it is wide.
+    const bool flattened = incr > round;
+    const double longer = flattened ? incr / round : round / incr;
+    const double percent = std::clamp((longer - 1.0) * 100.0, 1.0, 100000.0);
+    return Roundness{flattened ? Roundness::Shape::Flattened : Roundness::Shape::Stretched,
+                     int(std::lround(percent))};
+}
+
+QString roundnessText(const Roundness& r)
+{
+    switch (r.shape) {
+    case Roundness::Shape::Round: break;
+    case Roundness::Shape::Flattened:
+        return QStringLiteral("figura schiacciata, più larga che alta di circa %1 per cento, "
+                              "spostare la barra a sinistra")
+            .arg(r.percent);
+    case Roundness::Shape::Stretched:
+        return QStringLiteral("figura allungata, più alta che larga di circa %1 per cento, "
+                              "spostare la barra a destra")
+            .arg(r.percent);
+    }
+    return QStringLiteral("figura rotonda, è una circonferenza, lasciare qui la barra");
 }

@@ -3,6 +3,9 @@
 
 #include "Canvas.h"
 
+#include <QSizeF>
+#include <QString>
+#include <optional>
 #include <vector>
 
 // The calibration figure: two axes and a circle in a user scale whose height
@@ -34,3 +37,27 @@ private:
     Circle circle_;
     std::vector<forms::Canvas::Point> points_; // kept: a step allocates nothing
 };
+
+// How the figure looks on the screen at a ratio, for those who cannot see it:
+// round, or flattened (wider than tall) or stretched (taller than wide), the
+// long side longer than the short one by `percent`.
+struct Roundness {
+    enum class Shape { Round, Flattened, Stretched };
+    Shape shape = Shape::Round;
+    int percent = 0;
+};
+
+// The ratio at which the figure is round on a drawing area of `area` pixels.
+// On square pixels it is the area's height over its width; a screen that
+// reports its size in millimetres as well tells the pixels' shape. Nothing
+// for an area without size; a screen size that makes no sense is left out.
+std::optional<double> roundRatio(QSize area, QSize screenPixels = {},
+                                 QSizeF screenMillimetres = {});
+
+// The figure at ratio `incr` where `round` makes it round; within
+// `tolerance` of it, it counts as round. Nothing for ratios that are not
+// positive numbers.
+std::optional<Roundness> roundnessAt(double incr, double round, double tolerance);
+
+// In words, with what to do next: "figura schiacciata, ...".
+QString roundnessText(const Roundness& r);

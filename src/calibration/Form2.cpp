@@ -24,17 +24,22 @@ Form2::Form2(forms::Runtime& runtime, forms::Handler showParameters)
     setAutoRedraw(false);
     Label1.setForeColor(QColor(255, 0, 0));
     Label1.setLabelFor(HScroll1);
-    setDescription(
-        QStringLiteral("Calibrazione dello schermo: la barra cambia il rapporto tra "
-                       "altezza e larghezza finché la figura rossa è una circonferenza"));
+    setDescription(QStringLiteral(
+        "Calibrazione dello schermo. La barra cambia il rapporto tra altezza e larghezza del "
+        "disegno finché la figura rossa è una circonferenza, così le unità sono uguali in "
+        "larghezza e in altezza e la base del cilindro è disegnata com'è. A ogni passo si sente "
+        "il rapporto e se la figura è rotonda, schiacciata o allungata"));
     HScroll1.setAccessibleName(QStringLiteral("Rapporto tra altezza e larghezza dello schermo"));
     // A reader that names the bar by its label, the red instruction, still
     // hears what the bar is from its description.
-    HScroll1.setDescription(QStringLiteral("Rapporto tra altezza e larghezza dello schermo: le "
-                                           "frecce destra e sinistra lo fanno crescere o calare "
-                                           "di 0,02; lasciarlo dove la figura rossa risulta una "
-                                           "circonferenza, poi OK - continua"));
+    HScroll1.setDescription(QStringLiteral(
+        "Rapporto tra altezza e larghezza dello schermo. Le frecce destra e sinistra lo fanno "
+        "crescere o calare di 0,02. Lasciarlo dove la figura rossa risulta una circonferenza, "
+        "poi premere OK continua"));
     HScroll1.setSpokenScale(kRatioAtZero, kRatioStep);
+    Command2.setDescription(QStringLiteral(
+        "Istruzione, non un pulsante da premere. Muovere la barra di scorrimento con le frecce "
+        "finché la figura risulta una circonferenza"));
     Text1.setAccessibleName(QStringLiteral("Rapporto attuale"));
     Text1.setDescription(QStringLiteral("Il rapporto scelto con la barra di scorrimento"));
     Command1.setDescription(QStringLiteral("Prosegue ai parametri della figura"));
@@ -65,8 +70,20 @@ void Form2::HScroll1_Change()
 void Form2::showIncr()
 {
     Text1.setText(forms::numberToText(Incr.number()));
-    HScroll1.setSpokenValue(Incr.number());
+    HScroll1.setSpokenValue(Incr.number(), spokenRatio());
     figure_.COORDINATE(surface(), Incr.number());
+}
+
+QString Form2::spokenRatio()
+{
+    const double incr = Incr.number();
+    QString words = forms::numberToText(incr);
+    const std::optional<double> round =
+        roundRatio(surface().size(), screenPixels(), screenMillimetres());
+    // Round at the bar's step nearest the round ratio.
+    if (const auto r = round ? roundnessAt(incr, *round, kRatioStep / 2) : std::nullopt)
+        words += QStringLiteral(", ") + roundnessText(*r);
+    return words;
 }
 
 void Form2::Command1_Click()
@@ -74,7 +91,9 @@ void Form2::Command1_Click()
     if (Incr.isNumber() && Incr.number() > 0.52) {
         showParameters_();
     } else {
-        runtime().MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"), this);
+        runtime().MsgBox(QStringLiteral("Impostare la risoluzione SCHERMO"), this,
+                         QStringLiteral("Prima muovere la barra di scorrimento con le frecce, "
+                                        "finché la figura rossa è una circonferenza"));
     }
 }
 

@@ -31,6 +31,8 @@ private:
     void HScroll1_Change();
     // The ratio in the field and to screen readers, and its figure drawn.
     void showIncr();
+    // The ratio as a reader hears it, with how round the figure now is.
+    QString spokenRatio();
     void Command1_Click();
     void Command3_Click();
 

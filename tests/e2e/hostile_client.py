@@ -321,7 +321,7 @@ def run(program):
     for path in texts(bus, app, "Form2"):
         attack_text(bus, path)
     bar = sr.find(f2, Role.SCROLL_BAR, "Rapporto tra altezza e larghezza dello schermo")
-    sr.check(Atspi.Value.set_current_value(bar, 0.55), "setting the ratio")
+    sr.check(Atspi.Value.set_current_value(bar, 2), "setting the ratio")
     sr.wait_for("the ratio 0,55", lambda: sr.ratio(bar) == 0.55)
     sr.press(f2, Role.PUSH_BUTTON, "OK - continua")
     f3 = sr.shown(app, "Form3")

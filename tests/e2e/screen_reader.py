@@ -128,7 +128,8 @@ def extents(node, coords):
 
 
 def ratio(node):
-    return round(Atspi.Value.get_current_value(fresh(node)), 6)
+    """The calibration bar's ratio: it counts steps of 0,02 from 0,51."""
+    return round(0.51 + 0.02 * Atspi.Value.get_current_value(fresh(node)), 6)
 
 
 BOUNDARIES = [getattr(Atspi.TextBoundaryType, b) for b in (
@@ -248,10 +249,11 @@ def run():
     bar = find(f2, Role.SCROLL_BAR, "Rapporto tra altezza e larghezza dello schermo")
     check("circonferenza" in bar.get_description(), "the bar says what to do")
     wait_for("the ratio 0,51 at first", lambda: ratio(bar) == 0.51)
-    check(round(Atspi.Value.get_minimum_increment(bar), 6) == 0.02, "the bar's step is 0,02")
-    check(round(Atspi.Value.get_maximum_value(bar), 6) == 1.11, "the bar's last ratio is 1,11")
-    # One step to the right, as the keyboard does it: the ratio is the value.
-    check(Atspi.Value.set_current_value(bar, 0.55), "setting the ratio")
+    check(Atspi.Value.get_minimum_increment(bar) == 1, "the bar goes by single steps")
+    check(Atspi.Value.get_minimum_value(bar) == 0, "the bar's range starts at 0,51")
+    check(round(Atspi.Value.get_maximum_value(bar), 6) == 30, "the bar's last ratio is 1,11")
+    # One step to the right, as the keyboard does it: two steps from 0,51.
+    check(Atspi.Value.set_current_value(bar, 2), "setting the ratio")
     wait_for("the ratio 0,55 after one step", lambda: ratio(bar) == 0.55)
     field = find(f2, Role.TEXT, "Rapporto attuale")
     wait_for("the field showing 0,55", lambda: text_of(fresh(field)).replace(",", ".") == "0.55")

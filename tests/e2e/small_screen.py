@@ -113,7 +113,7 @@ def run():
     f2 = settled(app, "Form2")
     check_window(f2, "Form2")
     bar = sr.find(f2, sr.Role.SCROLL_BAR, "Rapporto tra altezza e larghezza dello schermo")
-    check(Atspi.Value.set_current_value(bar, 0.55), "setting the ratio")
+    check(Atspi.Value.set_current_value(bar, 2), "setting the ratio")
     wait_for("the ratio 0,55", lambda: sr.ratio(bar) == 0.55)
     press(f2, "OK - continua")
     f3 = settled(app, "Form3")

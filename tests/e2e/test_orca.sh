@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What a learner hears: Debian's Orca reads the program through the whole
-# flow by keys. Orca has no speech server here; its debug log keeps every
-# sentence it would speak, and the checks read them from there.
+# flow by keys, with an Italian voice: speech-dispatcher and espeak-ng, whose
+# sound goes to ALSA's null device. The checks read what speech-dispatcher
+# finally hands to espeak-ng, after its own symbols have turned punctuation
+# into words; Orca's debug log is kept beside it for diagnosis.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # A session bus of this run's own, whose accessibility bus Orca and the
@@ -15,13 +17,20 @@ source "$here/lib.sh"
 
 [ -x /usr/bin/orca ] || fail "Orca is not installed (bash scripts/deps.sh test)"
 
-# CILINDRO_ORCA_LOG keeps Orca's debug log where it says.
-LOG="${CILINDRO_ORCA_LOG:-$TMPDIR/orca-debug.log}"
-APP_PID="" ORCA_PID=""
+# CILINDRO_ORCA_LOG keeps Orca's debug log where it says; CILINDRO_SPEECH_LOG
+# gets a copy of the log of speech-dispatcher's espeak-ng module at the end.
+ORCA_LOG="${CILINDRO_ORCA_LOG:-$TMPDIR/orca-debug.log}"
+SPEECHD="$TMPDIR/speechd"
+LOG="$SPEECHD/log/espeak-ng.log"
+APP_PID="" ORCA_PID="" SPEECHD_PID=""
 MISSED=()
 
-# Each utterance on a line of its own. Orca logs "PREFIX SPEECH OUTPUT: 'text'"
-# and the voice, a longer text going on in lines as far in as the prefix.
+# Each utterance that reached espeak-ng, on a line of its own.
+spoken() { awk -f "$here/spoken.awk"; }
+
+# The same from Orca's debug log: what Orca meant to say, for diagnosis.
+# Orca logs "PREFIX SPEECH OUTPUT: 'text'" and the voice, a longer text going
+# on in lines as far in as the prefix.
 utterances() {
   awk '
     function out() { if (on) { if (!sub(/'\'' ?\{.*$/, "", s)) sub(/'\''$/, "", s); print s }; on = 0 }
@@ -38,11 +47,13 @@ utterances() {
     { out() }
     END { out() }'
 }
-# What was said since the last mark.
-mark() { MARK=$(stat -c %s "$LOG"); DEADLINE=""; }
-said() { tail -c +$((MARK + 1)) "$LOG" | utterances; }
+# What was spoken since the last mark; orca_said what Orca meant to say.
+mark() { MARK=$(stat -c %s "$LOG"); ORCA_MARK=$(stat -c %s "$ORCA_LOG"); DEADLINE=""; }
+said() { tail -c +$((MARK + 1)) "$LOG" | spoken; }
+orca_said() { tail -c +$((ORCA_MARK + 1)) "$ORCA_LOG" | utterances; }
 heard() { said | grep -F -- "$1" >/dev/null; }
 heard_re() { said | grep -E -- "$1" >/dev/null; }
+orca_logged() { tail -c +$((ORCA_MARK + 1)) "$ORCA_LOG" | grep -F -- "$1" >/dev/null; }
 # An utterance matching the extended regex, said after one containing ANCHOR.
 heard_after() {
   said | awk -v anchor="$1" -v re="$2" 'index($0, anchor) { seen = 1; next } seen && $0 ~ re { found = 1 } END { exit !found }'
@@ -85,14 +96,20 @@ finish() {
   local rc=$1
   stop "$APP_PID"
   stop "$ORCA_PID"
+  stop "$SPEECHD_PID"
+  [ -z "${CILINDRO_SPEECH_LOG:-}" ] || cp "$LOG" "$CILINDRO_SPEECH_LOG" || true
   if [ ${#MISSED[@]} -gt 0 ]; then
-    printf 'FAIL: Orca did not say: %s\n' "${MISSED[@]}" >&2
+    printf 'FAIL: not heard: %s\n' "${MISSED[@]}" >&2
   fi
   if [ "$rc" -ne 0 ]; then
-    echo "--- the last of what Orca said:" >&2
-    utterances <"$LOG" | tail -n 60 >&2 || true
+    echo "--- the last of what was spoken:" >&2
+    spoken <"$LOG" | tail -n 60 >&2 || true
+    echo "--- the last of what Orca meant to say:" >&2
+    utterances <"$ORCA_LOG" | tail -n 40 >&2 || true
     echo "--- Orca's output:" >&2
     tail -n 20 "$TMPDIR/orca.out" >&2 || true
+    echo "--- speech-dispatcher's output:" >&2
+    tail -n 20 "$SPEECHD/out" >&2 || true
   fi
 }
 at_exit finish
@@ -111,19 +128,49 @@ if ! locale -a 2>/dev/null | grep -ix 'it_IT.utf-\?8' >/dev/null; then
 fi
 export LANG=it_IT.UTF-8 LANGUAGE=it
 
-# A first start: no settings but these, speech on with no server to speak.
+# A first start: no settings but these.
 export HOME="$TMPDIR/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_RUNTIME_DIR="$TMPDIR/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$SPEECHD/modules" "$SPEECHD/log"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# A speech-dispatcher of this run's own, on a socket of its own, so that
+# neither a user's server nor another test's is used (a client left alone
+# would start one itself): Debian's symbols, espeak-ng in Italian, and ALSA's
+# null device in place of a sound card.
+[ -x /usr/bin/speech-dispatcher ] || fail "speech-dispatcher is not installed (bash scripts/deps.sh test)"
+modules=/usr/lib/speech-dispatcher-modules
+[ -x "$modules/sd_espeak-ng" ] || fail "speech-dispatcher's espeak-ng module is missing (bash scripts/deps.sh test)"
+sed -n '/^SymbolsPreproc/p' /etc/speech-dispatcher/speechd.conf >"$SPEECHD/speechd.conf"
+cat >>"$SPEECHD/speechd.conf" <<EOF
+LogLevel 4
+LogDir "$SPEECHD/log"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+DefaultLanguage "it"
+EOF
+{ cat /etc/speech-dispatcher/modules/espeak-ng.conf; echo "Debug 1"; } >"$SPEECHD/modules/espeak-ng.conf"
+export SPEECHD_ADDRESS="unix_socket:$SPEECHD/socket"
+/usr/bin/speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
+  --socket-path "$SPEECHD/socket" --config-dir "$SPEECHD" --module-dir "$modules" \
+  --pid-file "$SPEECHD/pid" --log-dir "$SPEECHD/log" >"$SPEECHD/out" 2>&1 &
+SPEECHD_PID=$!
+TIMEOUT=30 wait_until "speech-dispatcher to listen" test -S "$SPEECHD/socket"
+TIMEOUT=30 wait_until "speech-dispatcher's espeak-ng module to start" test -s "$LOG"
+
 prefs="$TMPDIR/orca-prefs"
-mkdir -p "$HOME" "$prefs"
+mkdir -p "$prefs"
 cat >"$prefs/user-settings.conf" <<'EOF'
-{"general": {"enableSpeech": true, "speechServerFactory": "", "speechServerInfo": null,
-             "enableBraille": false, "enableBrailleMonitor": false},
+{"general": {"enableSpeech": true, "speechServerFactory": "speechdispatcherfactory",
+             "speechServerInfo": null, "enableBraille": false, "enableBrailleMonitor": false},
  "profiles": {"default": {"profile": ["Default", "default"]}},
  "pronunciations": {}, "keybindings": {}}
 EOF
-: >"$LOG"
-/usr/bin/python3 "$here/orca_run.py" "$TMPDIR/orca-ready" --user-prefs "$prefs" --debug-file "$LOG" >"$TMPDIR/orca.out" 2>&1 &
+: >"$ORCA_LOG"
+/usr/bin/python3 "$here/orca_run.py" "$TMPDIR/orca-ready" --user-prefs "$prefs" --debug-file "$ORCA_LOG" >"$TMPDIR/orca.out" 2>&1 &
 ORCA_PID=$!
 # Under load Orca can be slow to start: the program starts once Orca listens
 # to the accessibility bus, so its first window is not missed.
@@ -141,30 +188,70 @@ pace() { sleep 2.5; }
 mark
 start_app
 wait_form1
-expect "what the title window is for" heard "Titolo: il cilindro in assonometria e le equazioni delle sue figure base"
+expect "what the title window is for" heard_re 'Titolo[ a-z]*:? il cilindro in assonometria e le equazioni delle sue figure base'
 expect "the AVANTI button" heard_re "^AVANTI( |\\.|$)"
 mark
 key Tab
 expect "Tab to the title document" heard "Cilindro in assonometria"
 mark
 key KP_Add                          # Say All
-expect "Say All reading the title's first line" heard "CILINDRO IN ASSONOMETRIA:"
-expect "Say All reading on to the second line" heard "(segue il capitolo: LE CONICHE IN ASSONOMETRIA)"
+expect "Say All reading the title's first line" heard_re 'CILINDRO IN ASSONOMETRIA( due punti)?:'
+expect "Say All reading on to the second line" heard_re 'segue il capitolo( due punti)?: LE CONICHE IN ASSONOMETRIA'
 key shift+Tab                       # back to AVANTI
 
 # 2. The calibration: the window, the bar, its ratio, the red instruction.
+# The ratio is heard with its decimal comma and with the figure's shape at
+# every step, and its range stays from 0,51 to 1,11: 0 to 100 per cento.
 mark
 key Return
 wait_calibration
-expect "Form2's description (Calibrazione)" heard "Calibrazione"
+# Orca 48 can take the Return after the window it opened, and its
+# interruption for the key then cuts the window's sentence short before
+# speech-dispatcher has it: Orca must have said it at least.
+told() { heard_re "$1" || orca_said | grep -E -- "$1" >/dev/null; }
+expect "Form2's description telling what it is for" told "Calibrazione.*unità sono uguali"
 expect "the bar's name" heard "Rapporto tra altezza e larghezza dello schermo"
-# Orca writes a value itself, with a point, when it gets no text for it, and
-# Qt 6.4's bridge sends none.
-expect "the ratio 0,51" heard_re "(^| )0[,.]51([^0-9]|$)"
+expect "the ratio 0,51 and a stretched figure" heard_re "(^| )0,51, figura allungata, più alta che larga di circa [0-9]+ per cento"
 expect "the red instruction" heard "Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"
+# OK before any move: the message, and what to do first.
+mark
+key Tab Tab space                   # OK - continua
+expect "the message before any move" heard "Impostare la risoluzione SCHERMO"
+expect "what to do first" heard "Prima muovere la barra di scorrimento"
+mark
+key Return                          # its OK
+wait_until "Orca back on OK - continua" heard_re "OK .*continua"
+pace
+key shift+Tab shift+Tab             # back to the bar
+# Right, a step at a time, up to the round figure.
+round_at=""
+for step in $(seq 1 30); do
+  mark
+  key Right
+  TIMEOUT=10 wait_until "the ratio after Right number $step" heard_re "(^| )[01],[0-9]+, figura "
+  if heard_re "(^| )[01],[0-9]+, figura rotonda"; then
+    round_at=$(said | grep -oE "[01],[0-9]+, figura rotonda" | head -n 1)
+    break
+  fi
+  [ "$step" -gt 1 ] || expect "the ratio 0,55 after Right" heard_re "(^| )0,55, figura allungata"
+done
+[ -n "$round_at" ] || { echo "MISSED: the round figure told at one step" >&2; MISSED+=("the round figure told"); }
+mark
+key End
+expect "the last ratio 1,11 and a flattened figure" heard_re "(^| )1,11, figura schiacciata, più larga che alta di circa [0-9]+ per cento, spostare la barra a sinistra"
+mark
+key Home
+expect "the first ratio 0,53 and a stretched figure" heard_re "(^| )0,53, figura allungata, più alta che larga di circa [0-9]+ per cento, spostare la barra a destra"
+mark
+key KP_Enter                        # where am I
+expect "where-am-I telling the bar's true share, 3 per cento" heard_re "0,53, figura allungata.* 3 per ?cento"
 mark
 key Right
-expect "the ratio 0,55 after Right" heard_re "(^| )0[,.]55([^0-9]|$)"
+expect "the ratio 0,55 after Right" heard_re "(^| )0,55, figura allungata"
+if said | grep -E "[0-9] \.[0-9]" >/dev/null; then
+  echo "MISSED: a ratio heard with a point" >&2
+  MISSED+=("no ratio with a point")
+fi
 mark
 key Tab                             # the field that shows the ratio
 expect "the ratio's field named" heard "Rapporto attuale"
@@ -197,7 +284,9 @@ key End
 (TIMEOUT=10 wait_until "Orca to tell the selection gone" heard_re .) 2>/dev/null || true
 key ctrl+Right
 for try in 1 2 3; do
+  mark
   key Home
+  (TIMEOUT=5 wait_until "Orca to take the caret's move home" orca_logged "object:text-caret-moved") 2>/dev/null || true
   mark
   key ctrl+Right
   if (TIMEOUT=10 wait_until "Orca to read the word 30" heard_re '^30\.?$') 2>/dev/null; then
@@ -218,7 +307,7 @@ key Tab Tab Tab Return              # Text2, Text3, AVANTI
 expect "the message on q" heard "Parametro q non è un numero"
 mark
 key Return                          # OK
-expect "the focus back on AVANTI" heard "AVANTI (attendere)"
+expect "the focus back on AVANTI" heard_re 'AVANTI [a-z ]*\(?attendere'
 pace
 mark
 key shift+Tab shift+Tab shift+Tab
@@ -234,7 +323,7 @@ key Tab Tab Tab Tab Tab Tab Tab     # to the help document
 expect "the help's first line" heard "I valori PROSPETTICI ASSONOMETRICI sono quelli che danno movimento alla figura"
 mark
 key Down
-expect "the help's second line on Down" heard "Essi sono: 45-45. Possono essere variati per migliorare la prospettiva."
+expect "the help's second line on Down" heard_re 'Essi sono( due punti)?: 45[a-z ]*-?45\. Possono essere variati per migliorare la prospettiva\.'
 mark
 key Tab space                       # Ellisse
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab

@@ -43,7 +43,7 @@ def run():
     wait_for("Form2 maximized", lambda: maximized(f2))
     wait_for("the calibration figure drawn", lambda: screenshot_count("#800000") > 1000)
     bar = find(f2, Role.SCROLL_BAR, "Rapporto tra altezza e larghezza dello schermo")
-    check(sr.Atspi.Value.set_current_value(bar, 0.55), "one step to the right")
+    check(sr.Atspi.Value.set_current_value(bar, 2), "one step to the right")
     wait_for("the ratio 0,55", lambda: sr.ratio(bar) == 0.55)
     press(f2, Role.PUSH_BUTTON, "OK - continua")
     f3 = shown(app, "Form3")

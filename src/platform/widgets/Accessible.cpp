@@ -12,13 +12,20 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <cmath>
 
 namespace forms {
 
 namespace {
+
+QString valueText(const widgets::HBar* bar)
+{
+    return bar->spokenText().isEmpty() ? numberToText(bar->spokenValue()) : bar->spokenText();
+}
 
 class BarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
@@ -33,24 +40,23 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return numberToText(bar()->spokenValue());
+            return valueText(bar());
         return QAccessibleWidget::text(t);
     }
 
-    QVariant currentValue() const override { return bar()->spokenValue(); }
+    // In steps, from 0 at the lowest quantity heard: the range stays put
+    // and a reader's percentage is the bar's. The words say the quantity.
+    QVariant currentValue() const override { return bar()->stepsOf(bar()->spokenValue()); }
     void setCurrentValue(const QVariant& value) override
     {
-        bar()->setValue(bar()->positionFor(value.toDouble()));
+        const double steps = value.toDouble();
+        if (std::isfinite(steps))
+            bar()->setValue(int(
+                std::clamp(std::round(steps), double(bar()->minimum()), double(bar()->maximum()))));
     }
-    QVariant maximumValue() const override
-    {
-        return std::max(bar()->spokenAt(bar()->maximum()), bar()->spokenValue());
-    }
-    QVariant minimumValue() const override
-    {
-        return std::min(bar()->spokenAt(bar()->minimum()), bar()->spokenValue());
-    }
-    QVariant minimumStepSize() const override { return bar()->spokenStep(); }
+    QVariant maximumValue() const override { return std::max(0, bar()->maximum()); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
 
 private:
     widgets::HBar* bar() const { return static_cast<widgets::HBar*>(widget()); }

@@ -331,10 +331,36 @@ public:
             connection.send(*answer);
             return true;
         }
+        if (answerAttributes(message, connection, object))
+            return true;
         return bridge_->handleMessage(call, connection);
     }
 
 private:
+    // A value's words as the "valuetext" attribute, which screen readers
+    // speak in place of the number: Qt 6.4's bridge sends no text for a
+    // value, and readers would write it themselves with a decimal point.
+    static bool answerAttributes(const QDBusMessage& message, const QDBusConnection& connection,
+                                 QAccessibleInterface* a)
+    {
+        if (message.interface() != u"org.a11y.atspi.Accessible" ||
+            message.member() != u"GetAttributes" || !a->valueInterface())
+            return false;
+        const QString words = a->text(QAccessible::Value);
+        if (words.isEmpty())
+            return false;
+        QDBusArgument attributes;
+        attributes.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+        attributes.beginMapEntry();
+        attributes << QStringLiteral("valuetext") << words;
+        attributes.endMapEntry();
+        attributes.endMap();
+        QDBusMessage reply = message.createReply();
+        reply << QVariant::fromValue(attributes);
+        connection.send(reply);
+        return true;
+    }
+
     // Empty when the call may go to the bridge, as it is or with its
     // arguments brought inside the text; otherwise the error's name and why.
     static QString admit(QDBusMessage& call, QAccessibleInterface* a)

@@ -279,9 +279,9 @@ void HScrollBar::setSpokenScale(double offset, double step)
 {
     bar_->setSpokenScale(offset, step);
 }
-void HScrollBar::setSpokenValue(double value)
+void HScrollBar::setSpokenValue(double value, const QString& words)
 {
-    bar_->setSpokenValue(value);
+    bar_->setSpokenValue(value, words);
 }
 int HScrollBar::Min() const
 {

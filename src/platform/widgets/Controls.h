@@ -124,9 +124,10 @@ public:
     int Max() const;
     // What a screen reader is told the bar stands at: the quantity that
     // position `v` means, offset + v * step, or the value a handler gave
-    // since the bar last moved.
+    // since the bar last moved, in the handler's words where it gives them.
+    // Position 0 stands for the lowest quantity a reader hears.
     void setSpokenScale(double offset, double step);
-    void setSpokenValue(double value);
+    void setSpokenValue(double value, const QString& words = {});
 
 private:
     widgets::HBar* bar_;

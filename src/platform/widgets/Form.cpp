@@ -246,6 +246,16 @@ double Form::dpi() const
 {
     return dpi_;
 }
+QSize Form::screenPixels() const
+{
+    const QScreen* screen = widget_->screen();
+    return screen ? screen->size() : QSize();
+}
+QSizeF Form::screenMillimetres() const
+{
+    const QScreen* screen = widget_->screen();
+    return screen ? screen->physicalSize() : QSizeF();
+}
 Canvas& Form::surface()
 {
     return *surface_;

@@ -8,6 +8,7 @@
 #include "Surface.h"
 
 #include <QSize>
+#include <QSizeF>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,10 @@ public:
     // The resolution its twips are laid out at: the screen's, or less where
     // the window would not fit the screen at the screen's.
     double dpi() const;
+    // The screen the window is on, in pixels and, as far as the screen
+    // tells, in millimetres; empty sizes where there is none.
+    QSize screenPixels() const;
+    QSizeF screenMillimetres() const;
 
     // Brings what was drawn to the screen at the next paint.
     void repaintSurface();

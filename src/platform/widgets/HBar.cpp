@@ -10,10 +10,11 @@
 
 namespace forms::widgets {
 
-void HBar::setSpokenValue(double value)
+void HBar::setSpokenValue(double value, const QString& text)
 {
     spoken_ = value;
-    QAccessibleValueChangeEvent event(this, value);
+    spokenText_ = text;
+    QAccessibleValueChangeEvent event(this, stepsOf(value));
     QAccessible::updateAccessibility(&event);
 }
 
@@ -23,6 +24,13 @@ int HBar::positionFor(double spoken) const
         return value();
     const double at = std::round((spoken - spokenOffset_) / spokenStep_);
     return int(std::clamp(at, double(minimum()), double(maximum())));
+}
+
+double HBar::stepsOf(double spoken) const
+{
+    if (spokenStep_ == 0 || !std::isfinite(spoken))
+        return value();
+    return std::round((spoken - spokenOffset_) / spokenStep_);
 }
 
 void HBar::keyPressEvent(QKeyEvent* e)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QScrollBar>
+#include <QString>
 #include <optional>
 
 namespace forms::widgets {
@@ -21,10 +22,20 @@ public:
         spokenOffset_ = offset;
         spokenStep_ = step;
     }
-    void setSpokenValue(double value);
-    void clearSpokenValue() { spoken_.reset(); }
+    void setSpokenValue(double value, const QString& text = {});
+    void clearSpokenValue()
+    {
+        spoken_.reset();
+        spokenText_.clear();
+    }
+    // What a reader hears for the value: the handler's words, if any.
+    const QString& spokenText() const { return spokenText_; }
     // The position nearest a quantity, within the bar's range.
     int positionFor(double spoken) const;
+    // The value as steps from the quantity at position 0, the lowest a
+    // reader hears: readers take a value's share of its range as the share
+    // of the maximum, so the range starts at 0.
+    double stepsOf(double spoken) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -34,6 +45,7 @@ private:
     double spokenOffset_ = 0;
     double spokenStep_ = 1;
     std::optional<double> spoken_;
+    QString spokenText_;
 };
 
 } // namespace forms::widgets

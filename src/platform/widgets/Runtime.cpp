@@ -84,7 +84,7 @@ Runtime::Runtime(QString title) : title_(std::move(title))
 
 Runtime::~Runtime() = default;
 
-void Runtime::MsgBox(const QString& text, const Form* owner)
+void Runtime::MsgBox(const QString& text, const Form* owner, const QString& spoken)
 {
     if (ended_)
         return;
@@ -94,8 +94,12 @@ void Runtime::MsgBox(const QString& text, const Form* owner)
     }
     QMessageBox box(QMessageBox::NoIcon, title_, text, QMessageBox::Ok,
                     owner ? owner->widget() : nullptr);
-    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
         ok->setIcon(QIcon());
+        // Readers speak the focused button's description, not the box's.
+        ok->setAccessibleDescription(spoken);
+    }
+    box.setAccessibleDescription(spoken);
     // Wide enough that the window manager need not cut the caption.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(messageBoxMinimumWidth(title_), 0, QSizePolicy::Minimum,

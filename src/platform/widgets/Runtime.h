@@ -36,7 +36,8 @@ public:
     const QString& Title() const { return title_; }
 
     // Modal, one OK button, no icon, the title as caption; returns after OK.
-    void MsgBox(const QString& text, const Form* owner = nullptr);
+    // `spoken`, where given, is told to a screen reader with the message.
+    void MsgBox(const QString& text, const Form* owner = nullptr, const QString& spoken = {});
     using MessageSink = std::function<void(const QString& text, const QString& caption)>;
     void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
 
