@@ -99,7 +99,9 @@ void DocumentView::paintReadingMark(QPainter& p)
     QColor shade = palette().color(QPalette::Highlight);
     shade.setAlpha(48);
     p.fillRect(line, shade);
-    p.fillRect(QRectF(x - 1, box.top(), 2, box.height()), palette().color(QPalette::Text));
+    // The caret in the document's own ink, which is dark on its light ground.
+    p.fillRect(QRectF(x - 1, box.top(), 2, box.height()),
+               background_.lightness() > 127 ? Qt::black : Qt::white);
     p.restore();
 }
 
