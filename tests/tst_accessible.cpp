@@ -259,10 +259,10 @@ void TestAccessible::documentCaretMoves_data()
         << "CILINDRO" << 0 << int(Qt::Key_Left) << false << "CILINDRO" << 0;
     QTest::newRow("ctrl+left at the start")
         << "CILINDRO" << 0 << int(Qt::Key_Left) << true << "CILINDRO" << 0;
-    QTest::newRow("ctrl+right to the next word")
-        << "CILINDRO" << 0 << int(Qt::Key_Right) << true << "IN ASSONOMETRIA" << 0;
+    QTest::newRow("ctrl+right to the word's end")
+        << "CILINDRO" << 0 << int(Qt::Key_Right) << true << "CILINDRO" << 8;
     QTest::newRow("ctrl+right from inside a word")
-        << "CILINDRO" << 3 << int(Qt::Key_Right) << true << "IN ASSONOMETRIA" << 0;
+        << "CILINDRO" << 3 << int(Qt::Key_Right) << true << "CILINDRO" << 8;
     QTest::newRow("ctrl+left back to the word's start")
         << "ASSONOMETRIA" << 4 << int(Qt::Key_Left) << true << "ASSONOMETRIA" << 0;
     QTest::newRow("right onto the paragraph's break")
@@ -272,21 +272,21 @@ void TestAccessible::documentCaretMoves_data()
     QTest::newRow("left back over the break")
         << "(segue" << 0 << int(Qt::Key_Left) << false << "\n(segue" << 0;
     QTest::newRow("ctrl+right across the break")
-        << "ASSONOMETRIA" << 0 << int(Qt::Key_Right) << true << "segue" << 0;
+        << "ASSONOMETRIA:" << 12 << int(Qt::Key_Right) << true << "segue" << 5;
     QTest::newRow("ctrl+left across the break")
         << "segue" << 0 << int(Qt::Key_Left) << true << "ASSONOMETRIA" << 0;
     QTest::newRow("in a formula, onto its index")
         << "α₁" << 0 << int(Qt::Key_Right) << false << "₁" << 0;
-    QTest::newRow("in a formula, to the next word")
-        << "cos α₁" << 0 << int(Qt::Key_Right) << true << "α₁" << 0;
+    QTest::newRow("in a formula, to the word's end")
+        << "cos α₁" << 0 << int(Qt::Key_Right) << true << "cos α₁" << 3;
     QTest::newRow("in a formula, over the relation")
-        << "α₁ = x" << 0 << int(Qt::Key_Right) << true << "x = OA" << 0;
+        << "= x = OA" << 0 << int(Qt::Key_Right) << true << "= x = OA" << 3;
     QTest::newRow("in a formula, over the bar")
-        << "sen μ ¯CA" << 4 << int(Qt::Key_Right) << true << "CA²" << 0;
+        << "sen μ ¯CA" << 5 << int(Qt::Key_Right) << true << "CA²" << 2;
     QTest::newRow("right at the end") << "" << 0 << int(Qt::Key_Right) << false << "" << 0;
     QTest::newRow("ctrl+right at the end") << "" << 0 << int(Qt::Key_Right) << true << "" << 0;
     QTest::newRow("ctrl+right after the last word")
-        << "nero." << 0 << int(Qt::Key_Right) << true << "" << 0;
+        << "nero." << 4 << int(Qt::Key_Right) << true << "" << 0;
     QTest::newRow("left at the end") << "" << 0 << int(Qt::Key_Left) << false << "." << 0;
 }
 

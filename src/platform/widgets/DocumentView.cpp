@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DocumentView.h"
 
+#include "BridgeGuard.h"
 #include "FocusFrame.h"
 #include "TextSegments.h"
 
@@ -123,24 +124,25 @@ void DocumentView::setCaret(int offset)
     QAccessible::updateAccessibility(&event);
     // The description is the reading of the formula the caret is in: told
     // once the caret has moved into another one.
-    if (formulaAtCaret() != before) {
-        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
+    if (formulaAtCaret() != before)
+        tellDescriptionChanged(this);
 }
 
 namespace {
 
-// Where the words of a text begin, as a word finder sees them: blanks and
-// marks such as "=" or "{" begin none.
-QList<int> wordStarts(const QString& text)
+// Where the words of a text begin, or end, as a word finder sees them:
+// blanks and marks such as "=" or "{" begin and end none.
+QList<int> wordEdges(const QString& text, QTextBoundaryFinder::BoundaryReason edge)
 {
-    QList<int> starts;
+    QList<int> edges;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    for (qsizetype at = 0; at >= 0 && at < text.size(); at = finder.toNextBoundary())
-        if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-            starts << int(at);
-    return starts;
+    for (qsizetype at = 0; at >= 0 && at <= text.size(); at = finder.toNextBoundary()) {
+        if (finder.boundaryReasons() & edge)
+            edges << int(at);
+        if (at == text.size())
+            break;
+    }
+    return edges;
 }
 
 } // namespace
@@ -155,17 +157,19 @@ void DocumentView::keyPressEvent(QKeyEvent* e)
     const int next = nextBreak < 0 ? int(text.size()) : int(nextBreak) + 1;
     switch (e->key()) {
     case Qt::Key_Right:
+        // To the end of the word, as a screen reader on this desktop expects:
+        // it reads the word the caret has passed.
         if (control) {
-            const QList<int> starts = wordStarts(text);
-            const auto next = std::upper_bound(starts.cbegin(), starts.cend(), caret_);
-            setCaret(next == starts.cend() ? int(text.size()) : *next);
+            const QList<int> ends = wordEdges(text, QTextBoundaryFinder::EndOfItem);
+            const auto next = std::upper_bound(ends.cbegin(), ends.cend(), caret_);
+            setCaret(next == ends.cend() ? int(text.size()) : *next);
         } else if (caret_ < text.size()) {
             setCaret(textSegment(text, caret_, QAccessible::CharBoundary, Side::At).end);
         }
         break;
     case Qt::Key_Left:
         if (control) {
-            const QList<int> starts = wordStarts(text);
+            const QList<int> starts = wordEdges(text, QTextBoundaryFinder::StartOfItem);
             const auto here = std::lower_bound(starts.cbegin(), starts.cend(), caret_);
             setCaret(here == starts.cbegin() ? 0 : *(here - 1));
         } else if (caret_ > 0) {
