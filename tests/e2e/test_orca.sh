@@ -268,6 +268,12 @@ mark
 key Down
 expect "the help's second line on Down" heard "Essi sono: 45-45. Possono essere variati per migliorare la prospettiva."
 mark
+key Down ctrl+Right ctrl+Right ctrl+Right   # to the end of "VALORI"
+expect "the word in red" heard_re '^VALORI\.?$'
+mark
+key Insert+f
+expect "the help's red told by Orca+F" heard "rosso"
+mark
 key Tab space                       # Ellisse
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 key Return                          # AVANTI
