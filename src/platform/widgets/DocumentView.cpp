@@ -161,8 +161,8 @@ void DocumentView::keyPressEvent(QKeyEvent* e)
         // it reads the word the caret has passed.
         if (control) {
             const QList<int> ends = wordEdges(text, QTextBoundaryFinder::EndOfItem);
-            const auto next = std::upper_bound(ends.cbegin(), ends.cend(), caret_);
-            setCaret(next == ends.cend() ? int(text.size()) : *next);
+            const auto end = std::upper_bound(ends.cbegin(), ends.cend(), caret_);
+            setCaret(end == ends.cend() ? int(text.size()) : *end);
         } else if (caret_ < text.size()) {
             setCaret(textSegment(text, caret_, QAccessible::CharBoundary, Side::At).end);
         }
