@@ -118,6 +118,11 @@ private slots:
     void fieldsNamedByTheirLabels();
     void documentsReadAsText_data();
     void documentsReadAsText();
+    void documentCaretMoves_data();
+    void documentCaretMoves();
+    void documentTellsTheFormulaAtTheCaret();
+    void documentRunsHaveTheirLooks_data();
+    void documentRunsHaveTheirLooks();
     void textQuestionsAlwaysEnd_data();
     void textQuestionsAlwaysEnd();
     void documentsTellWhereEachCharacterIs_data();
@@ -273,6 +278,174 @@ void TestAccessible::documentsReadAsText()
     QCOMPARE(t->cursorPosition(), t->characterCount());
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(t->cursorPosition(), t->characterCount());
+}
+
+void TestAccessible::documentCaretMoves_data()
+{
+    // From the first character of `from` (an empty one: the end) after
+    // `skip` more characters, the key moves the caret to the first of
+    // `to`, `by` characters on.
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("by");
+    QTest::newRow("right at the start")
+        << "CILINDRO" << 0 << int(Qt::Key_Right) << false << "CILINDRO" << 1;
+    QTest::newRow("left at the start")
+        << "CILINDRO" << 0 << int(Qt::Key_Left) << false << "CILINDRO" << 0;
+    QTest::newRow("ctrl+left at the start")
+        << "CILINDRO" << 0 << int(Qt::Key_Left) << true << "CILINDRO" << 0;
+    QTest::newRow("ctrl+right to the word's end")
+        << "CILINDRO" << 0 << int(Qt::Key_Right) << true << "CILINDRO" << 8;
+    QTest::newRow("ctrl+right from inside a word")
+        << "CILINDRO" << 3 << int(Qt::Key_Right) << true << "CILINDRO" << 8;
+    QTest::newRow("ctrl+left back to the word's start")
+        << "ASSONOMETRIA" << 4 << int(Qt::Key_Left) << true << "ASSONOMETRIA" << 0;
+    QTest::newRow("right onto the paragraph's break")
+        << "ASSONOMETRIA:" << 12 << int(Qt::Key_Right) << false << "\n(segue" << 0;
+    QTest::newRow("right over the break")
+        << "\n(segue" << 0 << int(Qt::Key_Right) << false << "(segue" << 0;
+    QTest::newRow("left back over the break")
+        << "(segue" << 0 << int(Qt::Key_Left) << false << "\n(segue" << 0;
+    QTest::newRow("ctrl+right across the break")
+        << "ASSONOMETRIA:" << 12 << int(Qt::Key_Right) << true << "segue" << 5;
+    QTest::newRow("ctrl+left across the break")
+        << "segue" << 0 << int(Qt::Key_Left) << true << "ASSONOMETRIA" << 0;
+    QTest::newRow("in a formula, onto its index")
+        << "α₁" << 0 << int(Qt::Key_Right) << false << "₁" << 0;
+    QTest::newRow("in a formula, to the word's end")
+        << "cos α₁" << 0 << int(Qt::Key_Right) << true << "cos α₁" << 3;
+    QTest::newRow("in a formula, over the relation")
+        << "= x = OA" << 0 << int(Qt::Key_Right) << true << "= x = OA" << 3;
+    QTest::newRow("in a formula, over the bar")
+        << "sen μ ¯CA" << 5 << int(Qt::Key_Right) << true << "CA²" << 2;
+    QTest::newRow("right at the end") << "" << 0 << int(Qt::Key_Right) << false << "" << 0;
+    QTest::newRow("ctrl+right at the end") << "" << 0 << int(Qt::Key_Right) << true << "" << 0;
+    QTest::newRow("ctrl+right after the last word")
+        << "nero." << 4 << int(Qt::Key_Right) << true << "" << 0;
+    QTest::newRow("left at the end") << "" << 0 << int(Qt::Key_Left) << false << "." << 0;
+}
+
+void TestAccessible::documentCaretMoves()
+{
+    QFETCH(QString, from);
+    QFETCH(int, skip);
+    QFETCH(int, key);
+    QFETCH(bool, control);
+    QFETCH(QString, to);
+    QFETCH(int, by);
+    ProgramFixture f;
+    QWidget* view = f.p.form1().OLE1.widget();
+    QAccessibleTextInterface* t = accessible(view)->textInterface();
+    const QString all = t->text(0, -1);
+    auto place = [&](const QString& s) {
+        return s.isEmpty() ? int(all.size()) : int(s == u"." ? all.lastIndexOf(s) : all.indexOf(s));
+    };
+    QVERIFY(place(from) >= 0 && place(to) >= 0);
+    view->setFocus();
+    t->setCursorPosition(place(from) + skip);
+    QTest::keyClick(view, Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(t->cursorPosition(), place(to) + by);
+}
+
+// The formula the caret is in is read in words as the document's
+// description; elsewhere there is none.
+void TestAccessible::documentTellsTheFormulaAtTheCaret()
+{
+    ProgramFixture f;
+    QWidget* view = f.p.form1().OLE1.widget();
+    QAccessibleInterface* a = accessible(view);
+    QAccessibleTextInterface* t = a->textInterface();
+    const QString all = t->text(0, -1);
+    view->setFocus();
+    QCOMPARE(a->text(QAccessible::Description), QString());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(all.mid(t->cursorPosition(), 4), QStringLiteral("{ OX"));
+    QCOMPARE(a->text(QAccessible::Description),
+             QStringLiteral("Formula 1 di 6. sistema di tre equazioni, O X coseno alfa 1 uguale x "
+                            "uguale O A coseno beta, O X coseno alfa 2 uguale y uguale O A seno "
+                            "beta, O X coseno alfa 3 uguale z uguale p seno mu."));
+    // To its last character, still the same; the next one's reading after.
+    t->setCursorPosition(int(all.indexOf(u'¯')) - 2);
+    QVERIFY(a->text(QAccessible::Description).startsWith(u"Formula 1 di 6."));
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(a->text(QAccessible::Description), QString()); // the blank between them
+    QTest::keyClick(view, Qt::Key_Right);
+    QVERIFY(a->text(QAccessible::Description).startsWith(u"Formula 2 di 6. segmento C A"));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(a->text(QAccessible::Description), QString());
+    // The help has no formula: its own description stays.
+    f.toParameters(3);
+    QAccessibleInterface* help = accessible(f.p.form3().OLE1.widget());
+    const QString own = help->text(QAccessible::Description);
+    QVERIFY(!own.isEmpty());
+    help->textInterface()->setCursorPosition(40);
+    QCOMPARE(help->text(QAccessible::Description), own);
+}
+
+void TestAccessible::documentRunsHaveTheirLooks_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QString>("attributes");
+    const QString courier = QStringLiteral("font-family:Courier New;");
+    QTest::newRow("title heading")
+        << 1 << "ASSONOMETRIA"
+        << "CILINDRO IN ASSONOMETRIA:\n"
+        << courier + "font-size:18pt;font-weight:400;font-style:normal;color:rgb(0,0,0);";
+    QTest::newRow("title text")
+        << 1 << "capitolo"
+        << "(segue il capitolo: LE CONICHE IN ASSONOMETRIA)\n"
+        << courier + "font-size:9pt;font-weight:400;font-style:normal;color:rgb(0,0,0);";
+    QTest::newRow("a formula's variable")
+        << 1 << "OX"
+        << "OX"
+        << "font-family:Times New Roman;font-size:12pt;font-weight:400;font-style:italic;"
+           "color:rgb(0,0,0);";
+    QTest::newRow("help in red")
+        << 3 << "COSTANTI"
+        << "VALORI DELLE COSTANTI"
+        << courier + "font-size:12pt;font-weight:400;font-style:normal;color:rgb(255,0,0);";
+    QTest::newRow("help after the red")
+        << 3 << "30-15-10"
+        << " 30-15-10.Per 30-15-0 dà le figure base.\nIL"
+        << courier + "font-size:12pt;font-weight:400;font-style:normal;"
+                     "color:rgb(0,0,0);";
+}
+
+void TestAccessible::documentRunsHaveTheirLooks()
+{
+    QFETCH(int, window);
+    QFETCH(QString, what);
+    QFETCH(QString, run);
+    QFETCH(QString, attributes);
+    ProgramFixture f;
+    if (window == 3)
+        f.toParameters(3);
+    QWidget* view = (window == 1 ? f.p.form1().OLE1 : f.p.form3().OLE1).widget();
+    QAccessibleTextInterface* t = accessible(view)->textInterface();
+    const QString all = t->text(0, -1);
+    const int at = int(all.indexOf(what));
+    QVERIFY(at >= 0);
+    int start = -1, end = -1;
+    QCOMPARE(t->attributes(at, &start, &end), attributes);
+    QVERIFY2(all.mid(start, end - start).startsWith(run.section(u'\n', 0, 0)),
+             qPrintable(all.mid(start, end - start)));
+    if (!run.contains(u"\nIL"))
+        QCOMPARE(all.mid(start, end - start), run);
+    // Every offset's run holds it, and the runs meet end to start.
+    int offset = 0;
+    while (offset < all.size()) {
+        t->attributes(offset, &start, &end);
+        QVERIFY(start <= offset && offset < end);
+        offset = end;
+    }
+    QCOMPARE(t->attributes(int(all.size()), &start, &end), QString());
+    QCOMPARE(start, int(all.size()));
 }
 
 void TestAccessible::textQuestionsAlwaysEnd_data()

@@ -55,7 +55,11 @@ private slots:
     void pictureFile();
     void formulasInWords_data();
     void formulasInWords();
+    void formulasAsWritten_data();
+    void formulasAsWritten();
     void titleReadAloud();
+    void looksOfTheReadText_data();
+    void looksOfTheReadText();
 };
 
 void TestDocuments::helpText()
@@ -357,7 +361,8 @@ void TestDocuments::formulasInWords_data()
     QTest::newRow("segment") << R"({"base": {"bar": "CA"}, "sup": "2"})"
                              << "segmento C A al quadrato";
     QTest::newRow("system") << R"({"brace": ["x = q cos α", "y = m tan α"]})"
-                            << "sistema: x uguale q coseno alfa; y uguale m tangente alfa.";
+                            << "sistema di due equazioni, x uguale q coseno alfa, y uguale m "
+                               "tangente alfa";
     QTest::newRow("other power") << R"("z^3 - p^n")"
                                  << "z al cubo meno p elevato a n";
 }
@@ -371,24 +376,164 @@ void TestDocuments::formulasInWords()
     QCOMPARE(spokenMath(*parseMath(doc.array().at(0))), words);
 }
 
-// Every paragraph that says something is a line, its formulas in words.
+void TestDocuments::formulasAsWritten_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("slant"); // i: the character is italic
+    QTest::newRow("index") << R"("OX cos α_1 = x")"
+                           << "OX cos α₁ = x"
+                           << "ii..........i";
+    QTest::newRow("powers") << R"("q^2 cos^2 α + m^2 sin^2 α")"
+                            << "q² cos² α + m² sin² α"
+                            << "i...........i........";
+    QTest::newRow("sen in italics") << R"("p sen μ")"
+                                    << "p sen μ"
+                                    << "i.iii..";
+    QTest::newRow("segment") << R"([{"base": {"bar": "CA"}, "sup": "2"}, " = q^2"])"
+                             << "¯CA² = q²"
+                             << ".ii....i.";
+    QTest::newRow("fraction") << R"(["x = ", {"num": "2p", "den": "tan^2 α"}])"
+                              << "x = 2p / tan² α"
+                              << "i....i.........";
+    QTest::newRow("fraction of sums") << R"({"num": "a + b", "den": "c"})"
+                                      << "(a + b) / c"
+                                      << ".i...i....i";
+    QTest::newRow("system") << R"({"brace": ["x = q cos α", "y = m tan α"]})"
+                            << "{ x = q cos α, y = m tan α"
+                            << "..i...i........i...i......";
+    QTest::newRow("scripts with no small characters") << R"({"base": "z", "sub": "ab", "sup": "k"})"
+                                                      << "z_(ab)^k"
+                                                      << "i..ii..i";
+}
+
+void TestDocuments::formulasAsWritten()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, written);
+    QFETCH(QString, slant);
+    const QJsonDocument doc = QJsonDocument::fromJson(("[" + json + "]").toUtf8());
+    QVERIFY(doc.isArray());
+    std::vector<bool> italic;
+    QCOMPARE(writtenMath(*parseMath(doc.array().at(0)), &italic), written);
+    QString got;
+    for (bool i : italic)
+        got += i ? u'i' : u'.';
+    QCOMPARE(got, slant);
+}
+
+// Every paragraph that says something is a line, its formulas as written;
+// each formula is read in words beside, where it stands in the text.
 void TestDocuments::titleReadAloud()
 {
-    const QString text = spokenText(loadDocument(QStringLiteral(":/docs/title.json")));
-    const QStringList lines = text.split(u'\n');
+    const ReadDocument read = readDocument(loadDocument(QStringLiteral(":/docs/title.json")));
+    QCOMPARE(read.text, spokenText(loadDocument(QStringLiteral(":/docs/title.json"))));
+    const QStringList lines = read.text.split(u'\n');
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines[0], QStringLiteral("CILINDRO IN ASSONOMETRIA:"));
-    QVERIFY(lines[2].startsWith(u"sistema: O X coseno alfa 1 uguale x uguale O A coseno beta;"));
-    QVERIFY(lines[2].contains(u"p seno mu. segmento C A"));
-    QVERIFY(lines[2].endsWith(u"segmento C A al quadrato uguale q al quadrato coseno quadrato "
-                              u"alfa più m al quadrato seno quadrato alfa"));
-    QCOMPARE(lines[3], QStringLiteral("Se OA è il vettore di una ellisse dovrà essere per z "
-                                      "uguale p :"));
-    QVERIFY(lines[4].startsWith(u"sistema: x uguale q coseno alfa; y uguale m seno alfa. o di una "
-                                u"iperbole. sistema: x uguale q fratto coseno alfa;"));
     QCOMPARE(lines[1], QStringLiteral("(segue il capitolo: LE CONICHE IN ASSONOMETRIA)"));
+    QCOMPARE(lines[2], QStringLiteral("{ OX cos α₁ = x = OA cos β, OX cos α₂ = y = OA sen β, "
+                                      "OX cos α₃ = z = p sen μ ¯CA² = q² cos² α + m² sin² α"));
+    QCOMPARE(lines[3],
+             QStringLiteral("Se OA è il vettore di una ellisse dovrà essere per z = p :"));
+    QCOMPARE(lines[4], QStringLiteral("{ x = q cos α, y = m sin α o di una iperbole. "
+                                      "{ x = q / cos α, y = m tan α o di una parabola "
+                                      "{ x = 2p / tan² α, y = 2p / tan α"));
     for (const QString& line : lines)
         QVERIFY2(!line.contains(u'\t') && line == line.simplified(), qPrintable(line));
+
+    QCOMPARE(read.formulas.size(), std::size_t(6));
+    const QStringList written{lines[2].section(QStringLiteral(" ¯"), 0, 0),
+                              lines[2].mid(lines[2].indexOf(u'¯')),
+                              QStringLiteral("z = p"),
+                              QStringLiteral("{ x = q cos α, y = m sin α"),
+                              QStringLiteral("{ x = q / cos α, y = m tan α"),
+                              QStringLiteral("{ x = 2p / tan² α, y = 2p / tan α")};
+    const QStringList readings{
+        QStringLiteral("sistema di tre equazioni, O X coseno alfa 1 uguale x uguale O A coseno "
+                       "beta, O X coseno alfa 2 uguale y uguale O A seno beta, O X coseno alfa 3 "
+                       "uguale z uguale p seno mu"),
+        QStringLiteral("segmento C A al quadrato uguale q al quadrato coseno quadrato alfa più m "
+                       "al quadrato seno quadrato alfa"),
+        QStringLiteral("z uguale p"),
+        QStringLiteral("sistema di due equazioni, x uguale q coseno alfa, y uguale m seno alfa"),
+        QStringLiteral("sistema di due equazioni, x uguale q fratto coseno alfa, y uguale m "
+                       "tangente alfa"),
+        QStringLiteral("sistema di due equazioni, x uguale 2 p fratto tangente quadrato alfa, y "
+                       "uguale 2 p fratto tangente alfa")};
+    for (std::size_t i = 0; i < read.formulas.size(); ++i) {
+        const FormulaSpan& f = read.formulas[i];
+        QCOMPARE(read.text.mid(f.start, f.end - f.start), written[qsizetype(i)]);
+        QCOMPARE(f.reading, readings[qsizetype(i)]);
+        // Nothing in it that a screen reader would speak as a mark.
+        for (QChar mark : QStringLiteral(":;-()/[]{}\u2212"))
+            QVERIFY2(!f.reading.contains(mark), qPrintable(f.reading));
+    }
+}
+
+// The look of every character, in runs that cover the text in order.
+void TestDocuments::looksOfTheReadText_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QString>("run"); // the whole run, where it is one
+    QTest::newRow("title heading")
+        << ":/docs/title.json"
+        << "CILINDRO"
+        << "Courier New" << 18.0 << false << qRgb(0, 0, 0) << "CILINDRO IN ASSONOMETRIA:\n";
+    QTest::newRow("title text") << ":/docs/title.json"
+                                << "vettore"
+                                << "Courier New" << 9.0 << false << qRgb(0, 0, 0) << "";
+    QTest::newRow("a variable") << ":/docs/title.json"
+                                << "OX"
+                                << "Times New Roman" << 12.0 << true << qRgb(0, 0, 0) << "OX";
+    QTest::newRow("a function") << ":/docs/title.json"
+                                << "cos α₁"
+                                << "Times New Roman" << 12.0 << false << qRgb(0, 0, 0)
+                                << " cos α₁ = ";
+    QTest::newRow("help in black") << ":/docs/help.json"
+                                   << "Partire"
+                                   << "Courier New" << 12.0 << false << qRgb(0, 0, 0) << "";
+    QTest::newRow("help in red") << ":/docs/help.json"
+                                 << "VALORI DELLE COSTANTI"
+                                 << "Courier New" << 12.0 << false << qRgb(255, 0, 0)
+                                 << "VALORI DELLE COSTANTI";
+}
+
+void TestDocuments::looksOfTheReadText()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, what);
+    QFETCH(QString, family);
+    QFETCH(double, size);
+    QFETCH(bool, italic);
+    QFETCH(QRgb, colour);
+    QFETCH(QString, run);
+    const ReadDocument read = readDocument(loadDocument(path));
+    QVERIFY(!read.looks.empty());
+    QCOMPARE(read.looks.front().start, 0);
+    QCOMPARE(read.looks.back().end, int(read.text.size()));
+    for (std::size_t i = 1; i < read.looks.size(); ++i) {
+        QCOMPARE(read.looks[i].start, read.looks[i - 1].end);
+        QVERIFY(read.looks[i].start < read.looks[i].end);
+        QVERIFY(!(read.looks[i].look == read.looks[i - 1].look));
+    }
+    const int at = int(read.text.indexOf(what));
+    QVERIFY(at >= 0);
+    const auto found = std::find_if(read.looks.begin(), read.looks.end(),
+                                    [&](const LookRun& r) { return at < r.end; });
+    QVERIFY(found != read.looks.end() && found->end >= at + int(what.size()));
+    QCOMPARE(found->look.family, family);
+    QCOMPARE(found->look.pointSize, size);
+    QCOMPARE(found->look.italic, italic);
+    QCOMPARE(found->look.bold, false);
+    QCOMPARE(found->look.colour, colour);
+    if (!run.isEmpty())
+        QCOMPARE(read.text.mid(found->start, found->end - found->start), run);
 }
 
 void TestDocuments::titleFitsTheArea()

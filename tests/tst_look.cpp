@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "ProgramFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -94,6 +95,7 @@ private slots:
     void focusShows();
     void optionCaptionsLeftMarksRight();
     void focusFrameLeavesTheCaption();
+    void documentMarksWhereItIsRead();
     void lightOnADarkDesktop();
 };
 
@@ -282,6 +284,65 @@ void TestLook::focusFrameLeavesTheCaption()
             }
         QVERIFY2(frame > 2 * ink.width(), qPrintable(o->Caption())); // all round it
     }
+}
+
+namespace {
+
+// Where two images differ.
+QRect differing(const QImage& a, const QImage& b)
+{
+    QRect r;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+} // namespace
+
+// With the focus, the line being read and the caret are marked, and move
+// with the caret; without it, the document is as it was drawn.
+void TestLook::documentMarksWhereItIsRead()
+{
+    ProgramFixture f;
+    QTRY_VERIFY(f.p.form1().widget()->isActiveWindow());
+    QWidget* view = f.p.form1().OLE1.widget();
+    QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(view)->textInterface();
+    auto box = [&](int offset) {
+        const QRect r = t->characterRect(offset);
+        return QRect(view->mapFromGlobal(r.topLeft()), r.size());
+    };
+    const int second = int(t->text(0, -1).indexOf(u'\n')) + 1;
+    const QImage unfocused = grabOf(view);
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    const QImage first = grabOf(view);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(t->cursorPosition(), second);
+    const QImage onSecond = grabOf(view);
+    QTest::keyClick(view, Qt::Key_Right);
+    const QImage along = grabOf(view);
+
+    // Down moves the mark from the first line to the second, and nothing else.
+    const QRect lines = box(0).united(box(second)).adjusted(-2, 0, 2, 0);
+    const QRect moved = differing(first, onSecond);
+    QVERIFY(!moved.isEmpty());
+    QVERIFY2(moved.top() >= lines.top() && moved.bottom() <= lines.bottom(),
+             qPrintable(QStringLiteral("%1..%2 outside %3..%4")
+                            .arg(moved.top())
+                            .arg(moved.bottom())
+                            .arg(lines.top())
+                            .arg(lines.bottom())));
+    QVERIFY(moved.width() > box(second).width() * 10); // the whole line, not only the caret
+    // Right moves the caret by a character along its line.
+    const QRect caret = differing(onSecond, along);
+    QVERIFY(!caret.isEmpty());
+    QVERIFY(box(second).adjusted(-2, 0, 2, 0).united(box(second + 1)).contains(caret));
+    // Without the focus, the same pixels as before it, wherever the caret is.
+    f.p.form1().Command1.widget()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!view->hasFocus());
+    QCOMPARE(grabOf(view), unfocused);
 }
 
 void TestLook::lightOnADarkDesktop()

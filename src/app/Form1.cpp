@@ -18,7 +18,9 @@ Form1::Form1(forms::Runtime& runtime, forms::Handler showCalibration)
       showCalibration_(std::move(showCalibration))
 {
     OLE1.setAccessibleName(QStringLiteral("Cilindro in assonometria"));
-    OLE1.setDescription(QStringLiteral("Cilindro in assonometria: equazioni della figura base"));
+    // No description of its own: the document's description is the reading
+    // of the formula its caret is in, and none elsewhere, so that leaving a
+    // formula is not told.
     // AVANTI, focused when the window opens, tells what the window is for:
     // Orca 48 reads no description of a program's first window, and Orca 43,
     // which does, would say it twice if the window had it too.

@@ -193,6 +193,22 @@ def check_character_boxes(node, win):
           "the first line's range")
 
 
+def check_looks(node, what, run, expected):
+    """The text attributes of the run that holds WHAT, as Qt's bridge hands
+    them on: the run itself, where RUN is given, and the EXPECTED values."""
+    s = text_of(node)
+    at = s.index(what)
+    attributes, start, end = Atspi.Text.get_attribute_run(node, at, False)
+    check(start <= at < end, f"the run of {what!r} holds it: {start}...{end}")
+    if run is not None:
+        check(s[start:end] == run, f"the run of {what!r}: {s[start:end]!r}")
+    for name, value in expected.items():
+        check(attributes.get(name) == value,
+              f"{name} of {what!r} is {value!r}: its attributes are {attributes!r}")
+    weight = attributes.get("weight")
+    check(weight is None or weight.isdigit(), f"the weight of {what!r} as a number: {weight!r}")
+
+
 def diagnose(program):
     """The report of a failure, made before the program is ended."""
     status = program.poll()
@@ -233,8 +249,19 @@ def run():
     check(states.contains(Atspi.StateType.READ_ONLY), "the title document is read-only")
     words = text_of(title)
     check(words.startswith("CILINDRO IN ASSONOMETRIA:\n"), "the title document's first line")
-    check("sistema: x uguale q coseno alfa; y uguale m seno alfa." in words,
-          "the title's formulas in words")
+    check("{ OX cos α₁ = x = OA cos β, OX cos α₂ = y = OA sen β" in words,
+          f"the title's first formula as written: {words!r}")
+    # In a formula, the formula in words is the description.
+    check(Atspi.Text.set_caret_offset(title, words.index("α₁")), "the caret into formula 1")
+    wait_for("formula 1 read in words",
+             lambda: "O X coseno alfa 1 uguale x" in fresh(title).get_description())
+    check(Atspi.Text.set_caret_offset(title, 0), "the caret back to the start")
+    wait_for("no description outside a formula", lambda: fresh(title).get_description() == "")
+    check_looks(title, "CILINDRO", "CILINDRO IN ASSONOMETRIA:\n",
+                {"size": "18", "family-name": "Courier New", "fg-color": "0,0,0"})
+    check_looks(title, "segue", None, {"size": "9", "style": "normal"})
+    check_looks(title, "OX", "OX", {"size": "12", "family-name": "Times New Roman",
+                                     "style": "italic"})
     # Line by line, as a reader asks Qt's bridge for it.
     second = words.index("\n") + 1
     line = Atspi.Text.get_text_at_offset(title, second, Atspi.TextBoundaryType.LINE_START)
@@ -311,6 +338,9 @@ def run():
     help_text = find(f3, Role.TEXT, "Guida")
     check(help_text.get_state_set().contains(Atspi.StateType.FOCUSABLE), "the help is a tab stop")
     check("VALORI DELLE COSTANTI 30-15-10" in text_of(help_text), "the help's text")
+    check_looks(help_text, "VALORI", "VALORI DELLE COSTANTI",
+                {"fg-color": "255,0,0", "size": "12", "family-name": "Courier New"})
+    check_looks(help_text, "Partire", None, {"fg-color": "0,0,0"})
 
     def figure(option, first):
         press(f3, Role.RADIO_BUTTON, option)

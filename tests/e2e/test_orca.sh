@@ -197,6 +197,38 @@ mark
 key KP_Add                          # Say All
 expect "Say All reading the title's first line" heard_re 'CILINDRO IN ASSONOMETRIA( due punti)?:'
 expect "Say All reading on to the second line" heard_re 'segue il capitolo( due punti)?: LE CONICHE IN ASSONOMETRIA'
+
+# The title read by character and word, the heading's look, and formula 1
+# spelt as it is written, with its reading in words.
+key ctrl+Home                       # stops Say All, back to the start
+(TIMEOUT=10 wait_until "Orca to read the first line again" heard_re 'CILINDRO IN ASSONOMETRIA( due punti)?:') 2>/dev/null || true
+mark
+key Right
+expect "Right reading the title's second character" heard_re '^I\.?$'
+mark
+key ctrl+Right ctrl+Right           # to the end of CILINDRO, then of IN
+expect "ctrl+Right reading the title's first word" heard_re '^CILINDRO\.?$'
+expect "ctrl+Right reading the title's second word" heard_re '^IN\.?$'
+mark
+key Insert+f                        # Orca+F, the look of the text
+expect "the heading's size" heard_re '(^| )18( |\.|$)'
+mark
+key Down Down
+expect "formula 1 as written" heard "OX cos"
+expect "formula 1 in words" heard "sistema di tre equazioni, O X coseno alfa 1 uguale x"
+mark
+key ctrl+Right ctrl+Right           # to the ends of "OX" and "cos"
+expect "the function's name" heard_re '^cos\.?$'
+mark
+key ctrl+Left Right
+expect "its second letter" heard_re '^o\.?$'
+mark
+key Right Right Right               # s, the blank, alfa
+expect "alfa" heard_re '^(α|alfa)\.?$'
+mark
+key Right
+expect "alfa's index 1" heard_re '^(₁|pedice 1|pedice uno)\.?$'
+key ctrl+Home
 key shift+Tab                       # back to AVANTI
 
 # 2. The calibration: the window, the bar, its ratio, the red instruction.
@@ -324,6 +356,12 @@ expect "the help's first line" heard "I valori PROSPETTICI ASSONOMETRICI sono qu
 mark
 key Down
 expect "the help's second line on Down" heard_re 'Essi sono( due punti)?: 45[a-z ]*-?45\. Possono essere variati per migliorare la prospettiva\.'
+mark
+key Down ctrl+Right ctrl+Right ctrl+Right   # to the end of "VALORI"
+expect "the word in red" heard_re '^VALORI\.?$'
+mark
+key Insert+f
+expect "the help's red told by Orca+F" heard "rosso"
 mark
 key Tab space                       # Ellisse
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab

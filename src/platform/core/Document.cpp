@@ -127,23 +127,33 @@ Document loadDocument(const QString& path)
 
 namespace {
 
-// Builds the spoken text a paragraph at a time, blanks collapsed as
-// QString::simplified collapses them, each character with its box.
+// Builds the read text a paragraph at a time, blanks collapsed as
+// QString::simplified collapses them, each character with its box and look.
 class SpokenBuilder {
 public:
     explicit SpokenBuilder(bool boxes) : boxes_(boxes) {}
 
-    void add(QChar c, const QRectF& box)
+    void add(QChar c, const QRectF& box, const TextLook& look)
     {
         if (c.isSpace()) {
             if (!line_.isEmpty() && !blank_)
-                blank_ = box;
+                blank_ = std::pair(box, look);
             return;
         }
         if (blank_)
-            put(u' ', *blank_);
+            put(u' ', blank_->first, blank_->second);
         blank_.reset();
-        put(c, box);
+        if (formula_ && formulaStart_ < 0)
+            formulaStart_ = int(line_.size());
+        put(c, box, look);
+    }
+    void beginFormula() { formula_ = true; }
+    void endFormula(const QString& reading)
+    {
+        if (formulaStart_ >= 0)
+            lineFormulas_.push_back({formulaStart_, int(line_.size()), reading});
+        formula_ = false;
+        formulaStart_ = -1;
     }
     void endParagraph()
     {
@@ -153,51 +163,124 @@ public:
         if (!out_.text.isEmpty()) {
             const QRectF& last = out_.boxes.empty() ? QRectF() : out_.boxes.back();
             out_.text += u'\n';
+            looks_.push_back(looks_.back());
             if (boxes_)
                 out_.boxes.push_back(QRectF(last.right(), last.top(), 0, last.height()));
         }
+        const int at = int(out_.text.size());
+        for (FormulaSpan& f : lineFormulas_)
+            read_.formulas.push_back({at + f.start, at + f.end, std::move(f.reading)});
         out_.text += line_;
         out_.boxes.insert(out_.boxes.end(), lineBoxes_.begin(), lineBoxes_.end());
+        looks_.insert(looks_.end(), lineLooks_.begin(), lineLooks_.end());
         line_.clear();
         lineBoxes_.clear();
+        lineLooks_.clear();
+        lineFormulas_.clear();
     }
     SpokenDocument take() { return std::move(out_); }
+    ReadDocument takeRead()
+    {
+        read_.text = std::move(out_.text);
+        for (std::size_t i = 0; i < looks_.size(); ++i) {
+            const TextLook& look = distinct_[std::size_t(looks_[i])];
+            if (read_.looks.empty() || !(read_.looks.back().look == look))
+                read_.looks.push_back({int(i), int(i), look});
+            read_.looks.back().end = int(i) + 1;
+        }
+        return std::move(read_);
+    }
 
 private:
-    void put(QChar c, const QRectF& box)
+    void put(QChar c, const QRectF& box, const TextLook& look)
     {
         line_ += c;
         if (boxes_)
             lineBoxes_.push_back(box);
+        auto known = std::find(distinct_.begin(), distinct_.end(), look);
+        if (known == distinct_.end())
+            known = distinct_.insert(distinct_.end(), look);
+        lineLooks_.push_back(int(known - distinct_.begin()));
     }
     bool boxes_;
     SpokenDocument out_;
+    ReadDocument read_;
     QString line_;
     std::vector<QRectF> lineBoxes_;
-    std::optional<QRectF> blank_;
+    std::vector<int> looks_, lineLooks_; // indices into distinct_, a character each
+    std::vector<TextLook> distinct_;
+    std::vector<FormulaSpan> lineFormulas_;
+    std::optional<std::pair<QRectF, TextLook>> blank_;
+    bool formula_ = false;
+    int formulaStart_ = -1;
 };
 
-QString spokenFormula(const Formula& f)
+TextLook lookOf(const Run& run)
 {
-    return f.root ? u' ' + spokenMath(*f.root) + u' ' : QString();
+    return {run.family, run.pointSize, run.bold, run.italic, run.colour};
+}
+
+// A formula as it stands in the read text: its symbols with a blank either
+// side, so that it is a word apart from the text around it.
+struct FormulaText {
+    explicit FormulaText(const Formula& f)
+    {
+        if (!f.root)
+            return;
+        std::vector<bool> slant;
+        text = u' ' + writtenMath(*f.root, &slant) + u' ';
+        italic.push_back(false);
+        italic.insert(italic.end(), slant.begin(), slant.end());
+        italic.push_back(false);
+        reading = spokenMath(*f.root);
+        look.family = QStringLiteral("Times New Roman");
+        look.pointSize = f.pointSize;
+    }
+    TextLook at(qsizetype i) const
+    {
+        TextLook l = look;
+        l.italic = italic[std::size_t(i)];
+        return l;
+    }
+    QString text, reading;
+    std::vector<bool> italic;
+    TextLook look;
+};
+
+// Each item of the document with the text it is read as: a run's text, a
+// formula's symbols.
+template <class PerCharacter>
+void readItem(SpokenBuilder& out, const Inline& item, PerCharacter box)
+{
+    if (const Run* run = std::get_if<Run>(&item)) {
+        const TextLook look = lookOf(*run);
+        for (qsizetype i = 0; i < run->text.size(); ++i)
+            out.add(run->text[i], box(i, run->text.size()), look);
+        return;
+    }
+    const FormulaText f(std::get<Formula>(item));
+    out.beginFormula();
+    for (qsizetype i = 0; i < f.text.size(); ++i)
+        out.add(f.text[i], box(i, f.text.size()), f.at(i));
+    out.endFormula(f.reading);
 }
 
 } // namespace
 
-QString spokenText(const Document& document)
+ReadDocument readDocument(const Document& document)
 {
     SpokenBuilder out(false);
     for (const Paragraph& paragraph : document.paragraphs) {
-        for (const Inline& item : paragraph.items) {
-            const QString text = std::holds_alternative<Run>(item)
-                                     ? std::get<Run>(item).text
-                                     : spokenFormula(std::get<Formula>(item));
-            for (QChar c : text)
-                out.add(c, {});
-        }
+        for (const Inline& item : paragraph.items)
+            readItem(out, item, [](qsizetype, qsizetype) { return QRectF(); });
         out.endParagraph();
     }
-    return out.take().text;
+    return out.takeRead();
+}
+
+QString spokenText(const Document& document)
+{
+    return readDocument(document).text;
 }
 
 SpokenDocument spokenDocument(const Document& document, const DocumentLayout& layout)
@@ -216,18 +299,20 @@ SpokenDocument spokenDocument(const Document& document, const DocumentLayout& la
                 const PlacedLine& line = *pieces[next].second;
                 const double top = line.baseline - line.ascent, height = line.ascent + line.descent;
                 if (const Run* run = std::get_if<Run>(&item)) {
+                    // A run's piece is one of its words: read as its own text.
+                    Inline word = Run(*run);
+                    std::get<Run>(word).text = piece.text;
                     const RunMetrics metrics(*run, layout.dpi);
-                    double x = piece.x;
-                    for (qsizetype i = 0; i < piece.text.size(); ++i) {
+                    readItem(out, word, [&](qsizetype i, qsizetype) {
+                        const double left = piece.x + metrics.advance(piece.text.left(i));
                         const double right = piece.x + metrics.advance(piece.text.left(i + 1));
-                        out.add(piece.text[i], QRectF(x, top, right - x, height));
-                        x = right;
-                    }
+                        return QRectF(left, top, right - left, height);
+                    });
                 } else {
-                    const QString words = spokenFormula(std::get<Formula>(item));
-                    const double share = piece.width / std::max<qsizetype>(1, words.size());
-                    for (qsizetype i = 0; i < words.size(); ++i)
-                        out.add(words[i], QRectF(piece.x + i * share, top, share, height));
+                    readItem(out, item, [&](qsizetype i, qsizetype size) {
+                        const double share = piece.width / std::max<qsizetype>(1, size);
+                        return QRectF(piece.x + i * share, top, share, height);
+                    });
                 }
             }
         }

@@ -81,8 +81,36 @@ struct Document {
 // picture beside it ("title.json", "title.pixels") is its rendering beforehand.
 Document loadDocument(const QString& path);
 
-// The document as a screen reader reads it, a line for each paragraph that
-// says something, its formulas in words.
+// How a stretch of the read text is set, as a screen reader tells it.
+struct TextLook {
+    QString family;
+    double pointSize = 12.0;
+    bool bold = false;
+    bool italic = false;
+    QRgb colour = qRgb(0, 0, 0);
+    bool operator==(const TextLook&) const = default;
+};
+struct LookRun {
+    int start = 0; // [start, end) of the read text
+    int end = 0;
+    TextLook look;
+};
+// A formula's place in the read text, and the formula in words.
+struct FormulaSpan {
+    int start = 0;
+    int end = 0;
+    QString reading;
+};
+
+// The document as a screen reader reads it: a line for each paragraph that
+// says something, blanks collapsed, its formulas written in symbols (so
+// that they can be spelt as they are written) and read in words beside.
+struct ReadDocument {
+    QString text;
+    std::vector<LookRun> looks; // the whole text, in order
+    std::vector<FormulaSpan> formulas;
+};
+ReadDocument readDocument(const Document& document);
 QString spokenText(const Document& document);
 
 // One laid-out piece: a word with its blanks, or a formula.
@@ -109,9 +137,9 @@ struct DocumentLayout {
 
 DocumentLayout layoutDocument(const Document& document, double dpi = 96.0);
 
-// The spoken text with the box of each of its characters where the layout
+// The read text with the box of each of its characters where the layout
 // places it, in pixels from the document's top-left corner: a formula's
-// words share out its box; a line break sits after the line it ends.
+// symbols share out its box; a line break sits after the line it ends.
 struct SpokenDocument {
     QString text;
     std::vector<QRectF> boxes;

@@ -426,11 +426,161 @@ QString spokenMath(const MathNode& n)
         QStringList lines;
         for (const NodePtr& line : n.items)
             lines << spoken(line);
-        return QStringLiteral("sistema: ") + lines.join(QStringLiteral("; ")) + u'.';
+        static const char* const counts[] = {"due", "tre", "quattro"};
+        const qsizetype count = n.items.size();
+        return QStringLiteral("sistema di %1 equazioni, ")
+                   .arg(count >= 2 && count <= 4 ? QString::fromLatin1(counts[count - 2])
+                                                 : QString::number(count)) +
+               lines.join(QStringLiteral(", "));
     }
     case Kind::Bar: return QStringLiteral("segmento ") + spoken(n.a);
     }
     return {};
+}
+
+namespace {
+
+// The written line, with the slant of each of its characters.
+struct Written {
+    QString text;
+    std::vector<bool> italic;
+    void put(const QString& s, bool slanted)
+    {
+        text += s;
+        italic.insert(italic.end(), std::size_t(s.size()), slanted);
+    }
+    void put(const Written& w)
+    {
+        text += w.text;
+        italic.insert(italic.end(), w.italic.begin(), w.italic.end());
+    }
+};
+
+void write(const Node& n, Written& out);
+
+Written written(const NodePtr& n)
+{
+    Written w;
+    if (n)
+        write(*n, w);
+    return w;
+}
+
+bool holdsRelation(const Node& n)
+{
+    if (n.kind == Kind::Symbol)
+        return n.style == Style::Relation;
+    return n.kind == Kind::Row && std::any_of(n.items.begin(), n.items.end(), [](const NodePtr& i) {
+               return i && holdsRelation(*i);
+           });
+}
+
+// A script in sub- or superscript characters, where Unicode has them all;
+// else empty.
+QString scriptCharacters(const QString& s, bool sup)
+{
+    static const char16_t subs[] = u"\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089";
+    static const char16_t sups[] = u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079";
+    QString out;
+    for (QChar c : s) {
+        if (c >= u'0' && c <= u'9')
+            out += QChar((sup ? sups : subs)[c.unicode() - u'0']);
+        else if (sup && c == u'n')
+            out += QChar(0x207f);
+        else
+            return {};
+    }
+    return out;
+}
+
+void writeScript(const NodePtr& script, bool sup, Written& out)
+{
+    const Written w = written(script);
+    if (const QString small = scriptCharacters(w.text, sup); !small.isEmpty()) {
+        out.put(small, false);
+        return;
+    }
+    const bool group = w.text.size() > 1;
+    out.put(sup ? QStringLiteral("^") : QStringLiteral("_"), false);
+    if (group)
+        out.put(QStringLiteral("("), false);
+    out.put(w);
+    if (group)
+        out.put(QStringLiteral(")"), false);
+}
+
+void writePart(const NodePtr& part, Written& out)
+{
+    const bool group = part && holdsRelation(*part);
+    if (group)
+        out.put(QStringLiteral("("), false);
+    out.put(written(part));
+    if (group)
+        out.put(QStringLiteral(")"), false);
+}
+
+// Whether a blank stands between two neighbours of a row: around relations,
+// function names, fractions and braces, not between letters ("OX", "2p").
+bool spaced(const Node& n)
+{
+    return n.kind == Kind::Fraction || n.kind == Kind::Brace || isFunctionLike(n) ||
+           (n.kind == Kind::Symbol && n.style == Style::Relation);
+}
+
+void write(const Node& n, Written& out)
+{
+    switch (n.kind) {
+    case Kind::Symbol:
+        out.put(n.text, n.style == Style::Variable || n.style == Style::ItalicFunction);
+        return;
+    case Kind::Row: {
+        const Node* previous = nullptr;
+        for (const NodePtr& item : n.items) {
+            if (!item)
+                continue;
+            if (previous && (spaced(*previous) || spaced(*item)))
+                out.put(QStringLiteral(" "), false);
+            write(*item, out);
+            previous = item.get();
+        }
+        return;
+    }
+    case Kind::Fraction:
+        writePart(n.a, out);
+        out.put(QStringLiteral(" / "), false);
+        writePart(n.b, out);
+        return;
+    case Kind::Scripts:
+        out.put(written(n.a));
+        if (n.c)
+            writeScript(n.c, false, out);
+        if (n.b)
+            writeScript(n.b, true, out);
+        return;
+    case Kind::Brace:
+        out.put(QStringLiteral("{ "), false);
+        for (std::size_t i = 0; i < n.items.size(); ++i) {
+            if (i > 0)
+                out.put(QStringLiteral(", "), false);
+            out.put(written(n.items[i]));
+        }
+        return;
+    case Kind::Bar:
+        out.put(QStringLiteral("\u00af"), false);
+        out.put(written(n.a));
+        return;
+    }
+}
+
+} // namespace
+
+QString writtenMath(const MathNode& node, std::vector<bool>* italic)
+{
+    Written w;
+    write(node, w);
+    if (italic)
+        *italic = std::move(w.italic);
+    return w.text;
 }
 
 void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft,

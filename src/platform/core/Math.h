@@ -49,7 +49,15 @@ MathBox measureMath(const MathNode& node, double pointSize, double dpi = 96.0);
 void paintMath(QPainter& painter, const MathNode& node, double pointSize, QPointF baseLeft,
                double dpi = 96.0);
 
-// The formula read aloud, in Italian words: "x uguale q coseno alfa".
+// The formula read aloud, in Italian words: "x uguale q coseno alfa", with
+// no mark that a screen reader would speak but commas.
 QString spokenMath(const MathNode& node);
+
+// The formula as it is written, in a line of Unicode symbols: scripts as
+// sub- and superscript digits where there are some ("α₁", "q²"), a fraction
+// with a slash, a bar as a macron before what it covers, a brace's lines
+// after "{" and between commas. `italic`, when given, is filled with whether
+// each character of the text is set in italics.
+QString writtenMath(const MathNode& node, std::vector<bool>* italic = nullptr);
 
 } // namespace forms

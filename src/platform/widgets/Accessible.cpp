@@ -274,6 +274,12 @@ public:
     {
         if (t == QAccessible::Value)
             return spoken();
+        if (t == QAccessible::Description)
+            if (const FormulaSpan* f = view()->formulaAtCaret())
+                return QStringLiteral("Formula %1 di %2. %3.")
+                    .arg(view()->formulaNumber(*f))
+                    .arg(view()->read().formulas.size())
+                    .arg(f->reading);
         return QAccessibleWidget::text(t);
     }
 
@@ -301,12 +307,30 @@ public:
         return view()->offsetAt(view()->mapFromGlobal(point));
     }
     void scrollToSubstring(int, int) override {}
+    // The look of the run at the offset, in the names and forms that Qt's
+    // bridge turns into AT-SPI's ("color" into "fg-color", "18pt" into
+    // "18"): a value it cannot read would be lost or stop the rest.
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        Q_UNUSED(offset);
-        return {};
+        const std::vector<LookRun>& looks = view()->read().looks;
+        if (offset == -1)
+            offset = characterCount();
+        const auto run = std::find_if(looks.begin(), looks.end(),
+                                      [&](const LookRun& r) { return offset < r.end; });
+        if (offset < 0 || run == looks.end()) {
+            *startOffset = *endOffset = std::clamp(offset, 0, characterCount());
+            return {};
+        }
+        *startOffset = run->start;
+        *endOffset = run->end;
+        const TextLook& l = run->look;
+        return QStringLiteral("font-family:%1;font-size:%2pt;font-weight:%3;font-style:%4;"
+                              "color:rgb(%5,%6,%7);")
+            .arg(l.family, QString::number(l.pointSize), l.bold ? u"700" : u"400",
+                 l.italic ? u"italic" : u"normal")
+            .arg(qRed(l.colour))
+            .arg(qGreen(l.colour))
+            .arg(qBlue(l.colour));
     }
 
 private:

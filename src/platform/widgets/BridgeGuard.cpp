@@ -6,6 +6,9 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QHash>
 #include <QPointer>
@@ -425,6 +428,54 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+// An object on the bus as AT-SPI names it in an event: (so).
+struct ObjectReference {
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusArgument& operator<<(QDBusArgument& a, const ObjectReference& r)
+{
+    a.beginStructure();
+    a << r.service << r.path;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& a, ObjectReference& r)
+{
+    a.beginStructure();
+    a >> r.service >> r.path;
+    a.endStructure();
+    return a;
+}
+
+} // namespace
+
+void tellDescriptionChanged(QWidget* widget)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+    const QDBusConnection bus(kConnection);
+    if (!a || !QAccessible::isActive() || !bus.isConnected())
+        return;
+    static const bool registered = [] {
+        qDBusRegisterMetaType<ObjectReference>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    // As the bridge sends a property's change, the new value in its place.
+    const QString path = kObjects + u'/' + QString::number(QAccessible::uniqueId(a));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
+    signal << QStringLiteral("accessible-description") << 0 << 0
+           << QVariant::fromValue(QDBusVariant(a->text(QAccessible::Description)))
+           << QVariant::fromValue(ObjectReference{
+                  bus.baseService(), QDBusObjectPath(kObjects + QStringLiteral("/root"))});
+    bus.send(signal);
+}
 
 void guardAccessibilityBridge()
 {

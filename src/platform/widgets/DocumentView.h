@@ -31,15 +31,25 @@ public:
         update();
     }
     // The document as a screen reader reads it, and where its reading
-    // caret stands: the arrow keys move it a line at a time.
-    const QString& spokenText() const
+    // caret stands: the arrow keys move it by character and line, with Ctrl
+    // by word. While the view has the focus, the caret and its line are
+    // marked over the document; without the focus the document is as drawn.
+    const ReadDocument& read() const
     {
-        if (spoken_.isNull())
-            spoken_ = forms::spokenText(document_);
-        return spoken_;
+        if (!read_)
+            read_ = readDocument(document_);
+        return *read_;
     }
+    const QString& spokenText() const { return read().text; }
     int caret() const { return caret_; }
     void setCaret(int offset);
+    // The formula the caret is in, or null.
+    const FormulaSpan* formulaAtCaret() const;
+    // Which formula of the document it is, from 1.
+    int formulaNumber(const FormulaSpan& formula) const
+    {
+        return int(&formula - read().formulas.data()) + 1;
+    }
     // Where a character of the spoken text stands, in the view's own
     // coordinates (empty outside the text), and which one stands at a point.
     QRect characterRect(int offset);
@@ -54,11 +64,12 @@ private:
     const QImage& rendering();
 
     void keyPressEvent(QKeyEvent* e) override;
+    void paintReadingMark(QPainter& p);
     const DocumentLayout& layout();
     const SpokenDocument& spokenBoxes();
 
     Document document_;
-    mutable QString spoken_;
+    mutable std::optional<ReadDocument> read_;
     int caret_ = 0;
     QColor background_;
     double dpi_; // of the window's layout
