@@ -9,7 +9,7 @@ import os
 import subprocess
 import sys
 
-from screen_reader import (Atspi, Role, application, check, diagnose, extents, find, fresh,
+from screen_reader import (Atspi, Role, application, check, diagnose, extents, find, fresh, ratio,
                            press, shown, text_of, wait_for, window)
 
 SCREEN = Atspi.CoordType.SCREEN
@@ -134,8 +134,8 @@ def run():
 
     f2 = shown(app, "Form2")
     bar = find(f2, Role.SCROLL_BAR, "Rapporto tra altezza e larghezza dello schermo")
-    check(Atspi.Value.set_current_value(bar, 0.55), "setting the ratio")
-    wait_for("the ratio set", lambda: round(Atspi.Value.get_current_value(fresh(bar)), 6) == 0.55)
+    check(Atspi.Value.set_current_value(bar, 2), "setting the ratio 0,55")
+    wait_for("the ratio set", lambda: ratio(bar) == 0.55)
     press(f2, Role.PUSH_BUTTON, "OK - continua")
 
     f3 = shown(app, "Form3")
