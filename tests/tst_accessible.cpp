@@ -5,8 +5,12 @@
 #include "NumberText.h"
 #include "ProgramFixture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <condition_variable>
@@ -107,6 +111,7 @@ private slots:
     void windowsSayWhatTheyAreFor();
     void plotDescribesEveryFigure();
     void plotDescriptionStaysShort();
+    void noPunctuationIsSpoken();
 };
 
 void TestAccessible::calibrationBarSpeaksTheRatio()
@@ -609,7 +614,7 @@ void TestAccessible::plotDescribesEveryFigure()
     QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
     QVERIFY(description(f.p.form4()).contains(u"vuoto"));
     f.avanti();
-    QVERIFY(description(f.p.form4()).contains(u"una figura: cilindro ellittico in blu scuro"));
+    QVERIFY(description(f.p.form4()).contains(u"una figura, cilindro ellittico in blu scuro"));
     f.riprendi();
     QTest::mouseClick(f.p.form3().Option2.widget(), Qt::LeftButton);
     f.avanti();
@@ -642,9 +647,76 @@ void TestAccessible::plotDescriptionStaysShort()
     }
     const QString d = description(f.p.form4());
     QVERIFY2(d.contains(u"Disegnate 40 figure"), qPrintable(d));
-    QVERIFY(d.contains(u"le ultime 16"));
+    QVERIFY(d.contains(u"Le ultime 16"));
     QVERIFY(d.contains(u"q 40,") && d.contains(u"q 25,"));
     QVERIFY(!d.contains(u"q 24,"));
+}
+
+namespace {
+
+// What a control shows, which a reader may say as it stands.
+QString caption(const QObject* o)
+{
+    if (const auto* b = qobject_cast<const QAbstractButton*>(o))
+        return b->text().simplified();
+    if (const auto* l = qobject_cast<const QLabel*>(o))
+        return l->text().simplified();
+    if (const auto* g = qobject_cast<const QGroupBox*>(o))
+        return g->title().simplified();
+    return {};
+}
+
+// Every name and description of the window's tree, but the captions shown,
+// with a sign that Orca reads aloud at its default punctuation level: a
+// colon, semicolon, dash (a minus before a digit is a number's), bracket,
+// slash and the like.
+QStringList spokenPunctuation(QAccessibleInterface* a)
+{
+    static const QRegularExpression spoken(
+        QStringLiteral(R"([:;()\[\]{}/\\|_*#<>@&%"«»…–—!]|-(?!\d))"));
+    QStringList found;
+    const QString name = a->text(QAccessible::Name);
+    if (name.contains(spoken) && name != caption(a->object()))
+        found << name;
+    const QString description = a->text(QAccessible::Description);
+    if (description.contains(spoken))
+        found << description;
+    for (int i = 0; i < a->childCount(); ++i)
+        if (QAccessibleInterface* child = a->child(i))
+            found << spokenPunctuation(child);
+    return found;
+}
+
+} // namespace
+
+void TestAccessible::noPunctuationIsSpoken()
+{
+    ProgramFixture f;
+    QStringList found;
+    auto look = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                found << spokenPunctuation(accessible(w));
+    };
+    look(); // the title window
+    f.toParameters(11);
+    look(); // the calibration window behind, the parameters in front
+    Form3& w = f.p.form3();
+    w.Text3.setText(QStringLiteral("abc"));
+    QTest::mouseClick(w.Command2.widget(), Qt::LeftButton); // refused, and told so
+    QTest::mouseClick(w.Option3.widget(), Qt::LeftButton);  // q's field renamed
+    look();
+    w.Text3.setText(QStringLiteral("10"));
+    f.avanti();
+    look(); // one figure
+    f.riprendi();
+    QTest::mouseClick(w.Option1.widget(), Qt::LeftButton);
+    f.avanti();
+    look(); // two figures
+    f.riprendi(true);
+    look(); // cleared
+    found.removeDuplicates();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
 QTEST_MAIN(TestAccessible)

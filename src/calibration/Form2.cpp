@@ -25,15 +25,15 @@ Form2::Form2(forms::Runtime& runtime, forms::Handler showParameters)
     Label1.setForeColor(QColor(255, 0, 0));
     Label1.setLabelFor(HScroll1);
     setDescription(
-        QStringLiteral("Calibrazione dello schermo: la barra cambia il rapporto tra "
+        QStringLiteral("Calibrazione dello schermo. La barra cambia il rapporto tra "
                        "altezza e larghezza finché la figura rossa è una circonferenza"));
     HScroll1.setAccessibleName(QStringLiteral("Rapporto tra altezza e larghezza dello schermo"));
     // A reader that names the bar by its label, the red instruction, still
     // hears what the bar is from its description.
-    HScroll1.setDescription(QStringLiteral("Rapporto tra altezza e larghezza dello schermo: le "
+    HScroll1.setDescription(QStringLiteral("Rapporto tra altezza e larghezza dello schermo. Le "
                                            "frecce destra e sinistra lo fanno crescere o calare "
-                                           "di 0,02; lasciarlo dove la figura rossa risulta una "
-                                           "circonferenza, poi OK - continua"));
+                                           "di 0,02. Lasciarlo dove la figura rossa risulta una "
+                                           "circonferenza, poi premere OK, continua"));
     HScroll1.setSpokenScale(kRatioAtZero, kRatioStep);
     Text1.setAccessibleName(QStringLiteral("Rapporto attuale"));
     Text1.setDescription(QStringLiteral("Il rapporto scelto con la barra di scorrimento"));

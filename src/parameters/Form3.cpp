@@ -66,8 +66,8 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
 {
     Label1.setForeColor(kRed);
     Label5.setVisible(false);
-    setDescription(QStringLiteral("Parametri della figura: le costanti q, m e p, gli angoli "
-                                  "alfa e beta dell'osservatore e la conica di base; AVANTI "
+    setDescription(QStringLiteral("Parametri della figura, le costanti q, m e p, gli angoli "
+                                  "alfa e beta dell'osservatore e la conica di base. AVANTI "
                                   "disegna"));
     nameText1(false);
     Text2.setAccessibleName(QStringLiteral("Parametro m, asse y"));
@@ -101,9 +101,9 @@ void Form3::tellRefused(forms::TextBox& field, bool refused)
 {
     // A screen reader cannot see the red: the description says it.
     const bool angle = &field == &Text6 || &field == &Text7;
-    const QString purpose = angle ? QStringLiteral("Un angolo in gradi, un numero; normalmente 45")
+    const QString purpose = angle ? QStringLiteral("Un angolo in gradi, un numero, normalmente 45")
                                   : QStringLiteral("Un numero, anche negativo, con la virgola o "
-                                                   "con l'esponente; controllato da AVANTI");
+                                                   "con l'esponente, controllato da AVANTI");
     field.setDescription(refused ? QStringLiteral("Valore rifiutato, non era un numero. ") + purpose
                                  : purpose);
 }

@@ -38,7 +38,7 @@ Form4::Form4(forms::Runtime& runtime, PlotInputs inputs)
     Command1.setDescription(QStringLiteral("Torna ai parametri e conserva il disegno"));
     Command2.setDescription(QStringLiteral("Cancella il disegno e torna ai parametri"));
     Command3.setDescription(QStringLiteral("Termina il programma"));
-    setDescription(QStringLiteral("Il cilindro in assonometria: 81 strati di punti, ogni figura "
+    setDescription(QStringLiteral("Il cilindro in assonometria, 81 strati di punti, ogni figura "
                                   "sopra la precedente nel colore seguente."));
     describe();
 }
@@ -72,17 +72,17 @@ void Form4::describe()
         setSurfaceDescription(QStringLiteral("Il disegno è vuoto."));
         return;
     }
-    const QString figures = figures_.join(QStringLiteral("; "));
+    const QString figures = figures_.join(QStringLiteral(". "));
     if (drawn_ == 1)
-        setSurfaceDescription(QStringLiteral("Disegnata una figura: %1.").arg(figures));
+        setSurfaceDescription(QStringLiteral("Disegnata una figura, %1.").arg(figures));
     else if (drawn_ <= kFiguresTold)
         setSurfaceDescription(
-            QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente: %2.")
+            QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente. %2.")
                 .arg(drawn_)
                 .arg(figures));
     else
         setSurfaceDescription(
-            QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente; le ultime %2: %3.")
+            QStringLiteral("Disegnate %1 figure, ciascuna sopra la precedente. Le ultime %2. %3.")
                 .arg(drawn_)
                 .arg(kFiguresTold)
                 .arg(figures));

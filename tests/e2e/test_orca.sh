@@ -141,7 +141,7 @@ pace() { sleep 2.5; }
 mark
 start_app
 wait_form1
-expect "what the title window is for" heard "Titolo: il cilindro in assonometria e le equazioni delle sue figure base"
+expect "what the title window is for" heard "Titolo, il cilindro in assonometria e le equazioni delle sue figure base"
 expect "the AVANTI button" heard_re "^AVANTI( |\\.|$)"
 mark
 key Tab
