@@ -180,6 +180,12 @@ mark
 key Tab
 expect "m's field named" heard "Parametro m, asse y"
 expect "m's whole value 15 after its name" heard_after "Parametro m, asse y" '^15([^0-9].*)?$'
+# Once: no selection made by the focus, read before the field, nor its end
+# told on the way out.
+if heard "selezionato"; then
+  echo "MISSED: Tab into a field heard without a selection" >&2
+  MISSED+=("Tab into a field heard without a selection")
+fi
 mark
 key shift+Tab
 expect "back in q's field" heard "Parametro q, asse x"
@@ -237,6 +243,11 @@ key Down
 expect "the help's second line on Down" heard "Essi sono: 45-45. Possono essere variati per migliorare la prospettiva."
 mark
 key Tab space                       # Ellisse
+expect "the option group named" heard "Scelta della Figura pannello"
+if heard_re '^Scelta della Figura\.?$'; then
+  echo "MISSED: the option group named once" >&2
+  MISSED+=("the option group named once")
+fi
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 key Return                          # AVANTI
 f4=$(wait_window Form4)
