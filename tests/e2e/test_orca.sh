@@ -225,6 +225,11 @@ expect "the message on q" heard "Parametro q non è un numero"
 mark
 key Return                          # OK
 expect "the focus back on AVANTI" heard "AVANTI (attendere)"
+# Only the focus: the window the learner never left is not presented again.
+if heard "Form3" || heard "Parametri della figura"; then
+  echo "MISSED: only the focus told after the message" >&2
+  MISSED+=("only the focus told after the message")
+fi
 pace
 mark
 key shift+Tab shift+Tab shift+Tab

@@ -26,6 +26,7 @@
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -202,12 +203,25 @@ private:
             const bool done = QApplication::notify(receiver, e);
             if (active_ == window)
                 active_ = nullptr;
+            // Leaving a message box goes back to its window, where the
+            // learner was: a reader told of that window's activation would
+            // present it whole again, and told nothing reads the focus alone.
+            returnTo_ = window->isModal() && window->parentWidget()
+                            ? window->parentWidget()->window()
+                            : nullptr;
             deliverHeld();
             return done;
         }
         deliverHeld();
-        if (window && e->spontaneous() && type == QEvent::WindowActivate)
+        if (window && e->spontaneous() && type == QEvent::WindowActivate) {
             active_ = window;
+            if (std::exchange(returnTo_, nullptr) == window) {
+                // Not spontaneous: the bridge tells none but the window
+                // system's activations.
+                QEvent quiet(QEvent::WindowActivate);
+                return QApplication::notify(receiver, &quiet);
+            }
+        }
         return QApplication::notify(receiver, e);
     }
     void deliverHeld()
@@ -227,6 +241,7 @@ private:
 
     QPointer<QWidget> active_; // as the window system last activated it
     QPointer<QWidget> held_;
+    QPointer<QWidget> returnTo_; // the window of a message box just left
     std::vector<std::unique_ptr<QEvent>> heldEvents_;
 };
 
