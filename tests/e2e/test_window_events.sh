@@ -31,7 +31,7 @@ key() { xdotool key --delay 30 "$@"; }
 mark() { MARK=$(wc -l <"$EVENTS"); }
 since() { tail -n +$((MARK + 1)) "$EVENTS"; }
 windows_since() { since | grep '^window:' || true; }
-focused() { since | grep -Fx "focus $1" >/dev/null; }
+focused() { since | awk -v end=": $1" '/^focus / && substr($0, length($0) - length(end) + 1) == end { found = 1 } END { exit !found }'; }
 # A step's window events, checked as the next step begins: a late one
 # comes before the next keys' events, or is caught by the last step.
 STEP="" WANT=""
@@ -43,6 +43,17 @@ check_step() {
 ${got:-(nothing)}
 where only
 ${WANT:-(nothing)}"
+  # A reader takes a focus for one in the window it was last told active:
+  # the new window's focus comes after its activation, and none of another
+  # window's after it.
+  local new=${WANT##*window:activate }
+  [ "$new" != "$WANT" ] || return 0
+  local stray; stray=$(since | awk -v w="$new" '
+    $0 == "window:activate " w { active = 1; next }
+    index($0, "focus " w ": ") == 1 { if (!active) print; seen = 1; next }
+    /^focus / && seen { print }')
+  [ -z "$stray" ] || fail "$STEP: a focus out of turn:
+$stray"
 }
 
 begin "Form1 shown" "window:activate Form1"
@@ -93,6 +104,20 @@ window:activate Form3"
 key Tab Tab Return                  # RIPRENDI, from ESCI
 wait_active Form3
 wait_until "AVANTI focused in Form3" focused "AVANTI (attendere)"
+
+begin "Form3 to Form4 again" "window:deactivate Form3
+window:activate Form4"
+key Return                          # AVANTI kept the focus
+wait_active Form4
+wait_until "RIPRENDI focused" focused RIPRENDI
+
+begin "Form4 cleared, back to Form3" "window:deactivate Form4
+window:activate Form3"
+key shift+Tab
+wait_until "Cancella e riprendi focused" focused "Cancella e riprendi"
+key Return
+wait_active Form3
+wait_until "AVANTI focused in Form3 again" focused "AVANTI (attendere)"
 
 begin "within Form3 at the end" ""
 key shift+Tab

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the program's window and focus events, as a screen reader gets
-them, one a line to OUT: "window:activate Form3", "focus OK". READY is
+them, one a line to OUT: "window:activate Form3", "focus Form3: AVANTI". READY is
 written once the listeners are registered.
 Usage: window_events.py READY OUT"""
 import sys
@@ -22,6 +22,15 @@ def ours(source):
         return False
 
 
+def window_of(node):
+    try:
+        while node.get_parent() is not None and node.get_parent().get_role() != Atspi.Role.APPLICATION:
+            node = node.get_parent()
+        return node.get_name()
+    except GLib.Error:
+        return "?"
+
+
 def on_event(event):
     if not ours(event.source):
         return
@@ -32,7 +41,7 @@ def on_event(event):
     if event.type.startswith("window:"):
         out.write(f"{event.type} {name}\n")
     elif event.detail1:  # a state gained, not lost
-        out.write(f"focus {name}\n")
+        out.write(f"focus {window_of(event.source)}: {name}\n")
 
 
 listener = Atspi.EventListener.new(on_event)
