@@ -6,9 +6,13 @@
 #include "Palette.h"
 #include "ProgramFixture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <condition_variable>
@@ -140,6 +144,7 @@ private slots:
     void plotTellsWhatIsSeen_data();
     void plotTellsWhatIsSeen();
     void plotDescriptionStaysShort();
+    void noPunctuationIsSpoken();
 };
 
 void TestAccessible::calibrationBarSpeaksTheRatio()
@@ -1015,6 +1020,73 @@ void TestAccessible::plotDescriptionStaysShort()
     QVERIFY(d.contains(u"q 40,") && d.contains(u"Figura 39, ") && d.contains(u"Figura 25, "));
     QVERIFY(d.indexOf(u"Figura 39, ") < d.indexOf(u"Figura 25, "));
     QVERIFY(!d.contains(u"Figura 24, ") && !d.contains(u"q 24,"));
+}
+
+namespace {
+
+// What a control shows, which a reader may say as it stands.
+QString caption(const QObject* o)
+{
+    if (const auto* b = qobject_cast<const QAbstractButton*>(o))
+        return b->text().simplified();
+    if (const auto* l = qobject_cast<const QLabel*>(o))
+        return l->text().simplified();
+    if (const auto* g = qobject_cast<const QGroupBox*>(o))
+        return g->title().simplified();
+    return {};
+}
+
+// Every name and description of the window's tree, but the captions shown,
+// with a sign that Orca reads aloud at its default punctuation level: a
+// colon, semicolon, dash (a minus before a digit is a number's), bracket,
+// slash and the like.
+QStringList spokenPunctuation(QAccessibleInterface* a)
+{
+    static const QRegularExpression spoken(
+        QStringLiteral(R"([:;()\[\]{}/\\|_*#<>@&%"«»…–—!]|-(?!\d))"));
+    QStringList found;
+    const QString name = a->text(QAccessible::Name);
+    if (name.contains(spoken) && name != caption(a->object()))
+        found << name;
+    const QString description = a->text(QAccessible::Description);
+    if (description.contains(spoken))
+        found << description;
+    for (int i = 0; i < a->childCount(); ++i)
+        if (QAccessibleInterface* child = a->child(i))
+            found << spokenPunctuation(child);
+    return found;
+}
+
+} // namespace
+
+void TestAccessible::noPunctuationIsSpoken()
+{
+    ProgramFixture f;
+    QStringList found;
+    auto look = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                found << spokenPunctuation(accessible(w));
+    };
+    look(); // the title window
+    f.toParameters(11);
+    look(); // the calibration window behind, the parameters in front
+    Form3& w = f.p.form3();
+    w.Text3.setText(QStringLiteral("abc"));
+    QTest::mouseClick(w.Command2.widget(), Qt::LeftButton); // refused, and told so
+    QTest::mouseClick(w.Option3.widget(), Qt::LeftButton);  // q's field renamed
+    look();
+    w.Text3.setText(QStringLiteral("10"));
+    f.avanti();
+    look(); // one figure
+    f.riprendi();
+    QTest::mouseClick(w.Option1.widget(), Qt::LeftButton);
+    f.avanti();
+    look(); // two figures
+    f.riprendi(true);
+    look(); // cleared
+    found.removeDuplicates();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
 QTEST_MAIN(TestAccessible)

@@ -24,7 +24,7 @@ Form1::Form1(forms::Runtime& runtime, forms::Handler showCalibration)
     // AVANTI, focused when the window opens, tells what the window is for:
     // Orca 48 reads no description of a program's first window, and Orca 43,
     // which does, would say it twice if the window had it too.
-    Command1.setDescription(QStringLiteral("Titolo: il cilindro in assonometria e le equazioni "
+    Command1.setDescription(QStringLiteral("Titolo, il cilindro in assonometria e le equazioni "
                                            "delle sue figure base. AVANTI prosegue alla "
                                            "calibrazione dello schermo"));
     Command1.Click = [this] { Command1_Click(); };

@@ -66,8 +66,8 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
 {
     Label1.setForeColor(kRed);
     Label5.setVisible(false);
-    setDescription(QStringLiteral("Parametri della figura: le costanti q, m e p, gli angoli "
-                                  "alfa e beta dell'osservatore e la conica di base; AVANTI "
+    setDescription(QStringLiteral("Parametri della figura, le costanti q, m e p, gli angoli "
+                                  "alfa e beta dell'osservatore e la conica di base. AVANTI "
                                   "disegna"));
     // Each field is labelled by the label beside it, which a reader speaks
     // in its place: both in the same words.
@@ -86,9 +86,9 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
     for (forms::TextBox* field : {&Text1, &Text2, &Text3, &Text6, &Text7}) {
         const bool angle = field == &Text6 || field == &Text7;
         field->setDescription(angle
-                                  ? QStringLiteral("Un angolo in gradi, un numero; normalmente 45")
+                                  ? QStringLiteral("Un angolo in gradi, un numero, normalmente 45")
                                   : QStringLiteral("Un numero, anche negativo, con la virgola o "
-                                                   "con l'esponente; controllato da AVANTI"));
+                                                   "con l'esponente, controllato da AVANTI"));
     }
     Command2.setDescription(QStringLiteral("Controlla i valori e disegna la figura"));
     Command1.setDescription(QStringLiteral("Termina il programma"));

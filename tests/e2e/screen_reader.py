@@ -242,7 +242,7 @@ def run():
     avanti = find(f1, Role.PUSH_BUTTON, "AVANTI")
     wait_for("AVANTI focused at the start",
              lambda: fresh(avanti).get_state_set().contains(Atspi.StateType.FOCUSED))
-    check("Titolo: il cilindro in assonometria" in avanti.get_description(),
+    check("Titolo, il cilindro in assonometria" in avanti.get_description(),
           "AVANTI says what Form1 is for")
     title = find(f1, Role.TEXT, "Cilindro in assonometria")
     states = title.get_state_set()

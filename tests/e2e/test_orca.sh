@@ -188,7 +188,7 @@ pace() { sleep 2.5; }
 mark
 start_app
 wait_form1
-expect "what the title window is for" heard_re 'Titolo[ a-z]*:? il cilindro in assonometria e le equazioni delle sue figure base'
+expect "what the title window is for" heard_re 'Titolo,? il cilindro in assonometria e le equazioni delle sue figure base'
 expect "the AVANTI button" heard_re "^AVANTI( |\\.|$)"
 mark
 key Tab
@@ -299,6 +299,12 @@ mark
 key Tab
 expect "m's field named" heard "Parametro m, asse y"
 expect "m's whole value 15 after its name" heard_after "Parametro m, asse y" '^15([^0-9].*)?$'
+# Once: no selection made by the focus, read before the field, nor its end
+# told on the way out.
+if heard "selezionato"; then
+  echo "MISSED: Tab into a field heard without a selection" >&2
+  MISSED+=("Tab into a field heard without a selection")
+fi
 mark
 key shift+Tab
 expect "back in q's field" heard "Parametro q, asse x"
@@ -340,6 +346,11 @@ expect "the message on q" heard "Parametro q non è un numero"
 mark
 key Return                          # OK
 expect "the focus back on AVANTI" heard_re 'AVANTI [a-z ]*\(?attendere'
+# Only the focus: the window the learner never left is not presented again.
+if heard "Form3" || heard "Parametri della figura"; then
+  echo "MISSED: only the focus told after the message" >&2
+  MISSED+=("only the focus told after the message")
+fi
 pace
 mark
 key shift+Tab shift+Tab shift+Tab
@@ -364,6 +375,11 @@ key Insert+f
 expect "the help's red told by Orca+F" heard "rosso"
 mark
 key Tab space                       # Ellisse
+expect "the option group named" heard "Scelta della Figura pannello"
+if heard_re '^Scelta della Figura\.?$'; then
+  echo "MISSED: the option group named once" >&2
+  MISSED+=("the option group named once")
+fi
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 key Return                          # AVANTI
 f4=$(wait_window Form4)

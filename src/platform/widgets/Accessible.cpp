@@ -7,6 +7,7 @@
 #include "Field.h"
 #include "HBar.h"
 #include "NumberText.h"
+#include "OptionWidget.h"
 #include "TextSegments.h"
 
 #include <QAccessibleObject>
@@ -377,6 +378,47 @@ public:
         s.focused = QApplication::focusWidget() == widget();
         return s;
     }
+// An option button, as Qt's own shows itself, but for its label: Qt gives
+// each option its frame's caption as its label, and Orca, which already
+// names the frame as the options' context, said the caption twice.
+class OptionAccessible : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(widgets::OptionWidget* option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = option()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() || action == toggleAction())
+            option()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        const QObject* frame = option()->parent();
+        all.removeIf([frame](const auto& r) {
+            return (r.second & QAccessible::Label) && r.first->object() == frame;
+        });
+        return all;
+    }
+
+private:
+    widgets::OptionWidget* option() const { return static_cast<widgets::OptionWidget*>(widget()); }
 };
 
 QString& programTitle()
@@ -416,6 +458,8 @@ QAccessibleInterface* factory(const QString& key, QObject* object)
         return new MessageBoxAccessible(box);
     if (auto* row = qobject_cast<QDialogButtonBox*>(object))
         return new ButtonRowAccessible(row);
+    if (auto* option = dynamic_cast<widgets::OptionWidget*>(object))
+        return new OptionAccessible(option);
     return nullptr;
 }
 

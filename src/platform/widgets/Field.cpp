@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Field.h"
 
+#include <QFocusEvent>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -9,6 +10,21 @@ namespace forms::widgets {
 Field::Field(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 {
     setMaxLength(kMaxLength);
+}
+
+void Field::focusInEvent(QFocusEvent* e)
+{
+    // Reached by Tab, a line edit selects its whole text. A screen reader
+    // then read the value twice, as the selection and as the field, and
+    // "not selected" on the way out. The field keeps its caret and
+    // selection as they were, as the classic text box does.
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+        e->reason() == Qt::ShortcutFocusReason) {
+        QFocusEvent kept(e->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&kept);
+        return;
+    }
+    QLineEdit::focusInEvent(e);
 }
 
 const std::vector<double>& Field::positions() const

@@ -19,6 +19,9 @@ public:
     // In the field's own coordinates; empty outside the text.
     QRect characterRect(int offset) const;
 
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+
 private:
     // Where each offset of the shown text lies from the text's start, made
     // once for each text and font: a reader asks for every character of a

@@ -9,7 +9,10 @@ namespace forms::widgets {
 // right edge, whatever the layout direction.
 class OptionWidget : public QRadioButton {
 public:
-    using QRadioButton::QRadioButton;
+    // The caption is set once the button is whole: setting it tells a
+    // screen reader, whose interface for the button is made then, and a
+    // button still under construction would get Qt's own.
+    explicit OptionWidget(const QString& caption) { setText(caption); }
 
     QRect markRect() const;
     // Room on the left for the focus frame, which goes round the caption
