@@ -378,6 +378,8 @@ public:
         s.focused = QApplication::focusWidget() == widget();
         return s;
     }
+};
+
 // An option button, as Qt's own shows itself, but for its label: Qt gives
 // each option its frame's caption as its label, and Orca, which already
 // names the frame as the options' context, said the caption twice.
