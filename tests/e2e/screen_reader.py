@@ -323,10 +323,13 @@ def run():
     check(any(n.get_name() == "Parametro q non è un numero" for n in walk(box)),
           "the message names q")
     check(fresh(box).get_state_set().contains(Atspi.StateType.MODAL), "the message box is modal")
-    focused = [(n.get_role(), n.get_name()) for n in walk(box)
-               if fresh(n).get_state_set().contains(Atspi.StateType.FOCUSED)]
-    check(focused == [(Role.PUSH_BUTTON, "OK")],
-          f"in the message box focused: {[(r.value_nick, n) for r, n in focused]}")
+    def focused():
+        return [(n.get_role(), n.get_name()) for n in walk(box)
+                if fresh(n).get_state_set().contains(Atspi.StateType.FOCUSED)]
+    # The box is shown a moment before its button takes the focus; then OK
+    # alone is focused, not the row of buttons as well.
+    wait_for("the focus on OK alone in the message box",
+             lambda: focused() == [(Role.PUSH_BUTTON, "OK")])
     press(box, Role.PUSH_BUTTON, "OK")
     wait_for("the message closed", lambda: message() is None)
     check("rifiutato" in fresh(q).get_description(), "the refused value is told")
