@@ -183,6 +183,16 @@ key() { xdotool key --delay 30 "$@"; }
 # while the focus was elsewhere, the walk takes a learner's pause before it
 # comes back, once Orca has read where the focus is.
 pace() { sleep 2.5; }
+# MODIFIER held down over each KEY as a hand holds it. Orca takes a caret's
+# move for a word's when the last key it saw had Ctrl on; xdotool's ctrl+Right
+# lets Ctrl go 30 ms after Right, and a move that comes later is read as one
+# by character.
+chord() {
+  local mod=$1; shift
+  xdotool keydown "$mod"
+  for k in "$@"; do xdotool key "$k"; sleep 0.3; done
+  xdotool keyup "$mod"
+}
 
 # 1. The title window, AVANTI focused; its document read by Say All.
 mark
@@ -200,13 +210,17 @@ expect "Say All reading on to the second line" heard_re 'segue il capitolo( due 
 
 # The title read by character and word, the heading's look, and formula 1
 # spelt as it is written, with its reading in words.
-key ctrl+Home                       # stops Say All, back to the start
+# Orca leaves the caret where Say All stopped, and does so after the key that
+# stopped it has moved the caret: Say All is stopped first, by Control alone.
+key Control_L
+(TIMEOUT=5 wait_until "Orca to stop Say All" orca_logged "from say-all") 2>/dev/null || sleep 1
+key ctrl+Home                       # back to the start
 (TIMEOUT=10 wait_until "Orca to read the first line again" heard_re 'CILINDRO IN ASSONOMETRIA( due punti)?:') 2>/dev/null || true
 mark
 key Right
 expect "Right reading the title's second character" heard_re '^I\.?$'
 mark
-key ctrl+Right ctrl+Right           # to the end of CILINDRO, then of IN
+chord ctrl Right Right              # to the end of CILINDRO, then of IN
 expect "ctrl+Right reading the title's first word" heard_re '^CILINDRO\.?$'
 expect "ctrl+Right reading the title's second word" heard_re '^IN\.?$'
 mark
@@ -217,17 +231,18 @@ key Down Down
 expect "formula 1 as written" heard "OX cos"
 expect "formula 1 in words" heard "sistema di tre equazioni, O X coseno alfa 1 uguale x"
 mark
-key ctrl+Right ctrl+Right           # to the ends of "OX" and "cos"
+chord ctrl Right Right              # to the ends of "OX" and "cos"
 expect "the function's name" heard_re '^cos\.?$'
 mark
-key ctrl+Left Right
+chord ctrl Left
+key Right
 expect "its second letter" heard_re '^o\.?$'
 mark
 key Right Right Right               # s, the blank, alfa
 expect "alfa" heard_re '^(α|alfa)\.?$'
 mark
 key Right
-expect "alfa's index 1" heard_re '^(₁|pedice 1|pedice uno)\.?$'
+expect "alfa's index 1" heard_re '^(₁|1 sottoscritto|pedice 1|pedice uno)\.?$'
 key ctrl+Home
 key shift+Tab                       # back to AVANTI
 
@@ -357,7 +372,8 @@ mark
 key Down
 expect "the help's second line on Down" heard_re 'Essi sono( due punti)?: 45[a-z ]*-?45\. Possono essere variati per migliorare la prospettiva\.'
 mark
-key Down ctrl+Right ctrl+Right ctrl+Right   # to the end of "VALORI"
+key Down
+chord ctrl Right Right Right        # to the end of "VALORI"
 expect "the word in red" heard_re '^VALORI\.?$'
 mark
 key Insert+f
