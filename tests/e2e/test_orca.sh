@@ -329,13 +329,13 @@ expect "back in q's field" heard "Parametro q, asse x"
 mark
 key End
 (TIMEOUT=10 wait_until "Orca to tell the selection gone" heard_re .) 2>/dev/null || true
-key ctrl+Right
+chord ctrl Right
 for try in 1 2 3; do
   mark
   key Home
   (TIMEOUT=5 wait_until "Orca to take the caret's move home" orca_logged "object:text-caret-moved") 2>/dev/null || true
   mark
-  key ctrl+Right
+  chord ctrl Right
   if (TIMEOUT=10 wait_until "Orca to read the word 30" heard_re '^30\.?$') 2>/dev/null; then
     break
   fi
