@@ -390,6 +390,10 @@ expect "the help's red told by Orca+F" heard "rosso"
 mark
 key Tab space                       # Ellisse
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+# As with the boxes: the window's sentence is cut short by the echo of a key
+# that Orca 48 takes late, unless Orca has caught up first.
+wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+mark
 key Return                          # AVANTI
 f4=$(wait_window Form4)
 wait_active Form4
@@ -403,7 +407,9 @@ wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
 key Tab Tab Tab Tab Tab Down        # Iperbole
+mark
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
 mark
 key Return
 wait_active Form4
@@ -472,7 +478,9 @@ xdotool type --delay 30 500
 wait_until "q's field to hold 500" field_is 500 3
 key Tab ctrl+a
 xdotool type --delay 30 500
+mark
 key Tab Tab
+wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
 mark
 key Return                          # AVANTI
 wait_active Form4
