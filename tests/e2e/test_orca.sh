@@ -244,7 +244,9 @@ mark
 key Right
 expect "alfa's index 1" heard_re '^(₁|1 sottoscritto|pedice 1|pedice uno|1)\.?$'
 key ctrl+Home
+mark
 key shift+Tab                       # back to AVANTI
+wait_until "Orca on AVANTI" heard_re "^AVANTI( |\\.|$)"
 
 # 2. The calibration: the window, the bar, its ratio, the red instruction.
 # The ratio is heard with its decimal comma and with the figure's shape at
