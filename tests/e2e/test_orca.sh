@@ -404,7 +404,10 @@ expect "Form4 telling the new figure first" heard "Nuova figura, cilindro ellitt
 expect "the figure wholly inside" heard "tutto dentro la finestra"
 expect "the count after it" heard "In tutto una figura"
 mark
-key Tab Tab Return                  # RIPRENDI, from ESCI
+key Tab Tab                         # RIPRENDI, from ESCI
+wait_until "Orca on RIPRENDI" heard_re "^RIPRENDI( |\\.|$)"
+mark
+key Return
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
@@ -440,7 +443,10 @@ if colour_at_least "$f4" '#008080' 1; then
   MISSED+=("the drawing read again without a new figure")
 fi
 mark
-key shift+Tab Return                # Cancella e riprendi, from RIPRENDI
+key shift+Tab                       # Cancella e riprendi, from RIPRENDI
+wait_until "Orca on Cancella e riprendi" heard_re "^Cancella e riprendi( |\\.|$)"
+mark
+key Return
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
@@ -456,7 +462,10 @@ fi
 # 7. The parabola tells the fields it changes; then q = m = 500 puts the
 # ellipse wholly outside the window.
 mark
-key Tab Return                      # RIPRENDI, from Cancella e riprendi
+key Tab                             # RIPRENDI, from Cancella e riprendi
+wait_until "Orca on RIPRENDI" heard_re "^RIPRENDI( |\\.|$)"
+mark
+key Return
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
