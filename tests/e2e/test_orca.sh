@@ -214,7 +214,7 @@ expect "Say All reading on to the second line" heard_re 'segue il capitolo( due 
 # stopped it has moved the caret: Say All is stopped first, by Control alone.
 key Control_L
 (TIMEOUT=5 wait_until "Orca to stop Say All" orca_logged "from say-all") 2>/dev/null || sleep 1
-key ctrl+Home                       # back to the start
+chord ctrl Home                     # back to the start
 (TIMEOUT=10 wait_until "Orca to read the first line again" heard_re 'CILINDRO IN ASSONOMETRIA( due punti)?:') 2>/dev/null || true
 mark
 key Right
