@@ -476,6 +476,7 @@ mark
 key Down                            # Parabola
 expect "Parabola telling q's field renamed" heard "Il campo di q ora è il parametro della parabola"
 expect "and m's hidden" heard "il campo di m è nascosto"
+pace                                # Iperbole was read just now, as it was
 mark
 key Up                              # Iperbole
 expect "Iperbole telling the fields back" heard "Il campo di q è di nuovo il parametro q, asse x"
