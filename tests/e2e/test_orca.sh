@@ -183,6 +183,10 @@ key() { xdotool key --delay 30 "$@"; }
 # while the focus was elsewhere, the walk takes a learner's pause before it
 # comes back, once Orca has read where the focus is.
 pace() { sleep 2.5; }
+# Return as a hand presses it, held a tenth of a second: the buttons act as
+# it comes up, by when Orca 48 has taken the key, not after the window it
+# opens (xdotool lets it go at once).
+enter() { xdotool keydown Return sleep 0.1 keyup Return; }
 # MODIFIER held down over each KEY as a hand holds it. Orca takes a caret's
 # move for a word's when the last key it saw had Ctrl on; xdotool's ctrl+Right
 # lets Ctrl go 30 ms after Right, and a move that comes later is read as one
@@ -252,7 +256,7 @@ wait_until "Orca on AVANTI" heard_re "^AVANTI( |\\.|$)"
 # The ratio is heard with its decimal comma and with the figure's shape at
 # every step, and its range stays from 0,51 to 1,11: 0 to 100 per cento.
 mark
-key Return
+enter
 wait_calibration
 # Orca 48 can take the Return after the window it opened, and its
 # interruption for the key then cuts the window's sentence short before
@@ -274,7 +278,7 @@ key space                           # OK - continua
 expect "the message before any move" heard "Impostare la risoluzione SCHERMO"
 expect "what to do first" heard "Prima muovere la barra di scorrimento"
 mark
-key Return                          # its OK
+enter                               # its OK
 wait_until "Orca back on OK - continua" heard_re "OK .*continua"
 pace
 key shift+Tab shift+Tab             # back to the bar
@@ -361,10 +365,10 @@ mark
 key Tab Tab Tab                     # Text2, Text3, AVANTI
 wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
 mark
-key Return
+enter
 expect "the message on q" heard "Parametro q non è un numero"
 mark
-key Return                          # OK
+enter                               # OK
 expect "the focus back on AVANTI" heard_re 'AVANTI [a-z ]*\(?attendere'
 pace
 mark
@@ -396,7 +400,7 @@ key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 # that Orca 48 takes late, unless Orca has caught up first.
 wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
 mark
-key Return                          # AVANTI
+enter                               # AVANTI
 f4=$(wait_window Form4)
 wait_active Form4
 wait_until "a figure" colour_at_least "$f4" '#000080' 100
@@ -407,7 +411,7 @@ mark
 key Tab Tab                         # RIPRENDI, from ESCI
 wait_until "Orca on RIPRENDI" heard_re "^RIPRENDI( |\\.|$)"
 mark
-key Return
+enter
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
@@ -416,7 +420,7 @@ mark
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
 mark
-key Return
+enter
 wait_active Form4
 wait_until "a second figure" colour_at_least "$f4" '#008000' 50
 expect "Form4 telling the hyperbola first" heard "Nuova figura, cilindro iperbolico in verde"
@@ -446,12 +450,12 @@ mark
 key shift+Tab                       # Cancella e riprendi, from RIPRENDI
 wait_until "Orca on Cancella e riprendi" heard_re "^Cancella e riprendi( |\\.|$)"
 mark
-key Return
+enter
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
 mark
-key Return                          # AVANTI kept the focus
+enter                               # AVANTI kept the focus
 wait_active Form4
 expect "one figure again after clearing" heard "In tutto una figura"
 if heard "In tutto 2 figure"; then
@@ -465,7 +469,7 @@ mark
 key Tab                             # RIPRENDI, from Cancella e riprendi
 wait_until "Orca on RIPRENDI" heard_re "^RIPRENDI( |\\.|$)"
 mark
-key Return
+enter
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
@@ -494,7 +498,7 @@ mark
 key Tab Tab
 wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
 mark
-key Return                          # AVANTI
+enter                               # AVANTI
 wait_active Form4
 expect "the ellipse wholly outside" heard "tutto fuori dalla finestra"
 expect "nothing of it seen" heard "non se ne vede nulla"
@@ -503,7 +507,7 @@ expect "nothing of it seen" heard "non se ne vede nulla"
 mark
 key Tab                             # ESCI, from RIPRENDI
 wait_until "Orca on ESCI" heard_re "^ESCI( |\\.|$)"
-key Return
+enter
 wait_exit || fail "exit status $?"
 
 [ ${#MISSED[@]} -eq 0 ] || exit 1
