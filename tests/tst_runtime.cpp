@@ -58,6 +58,7 @@ private slots:
     void closingAWindowEnds();
     void startBuildsOnlyTheTitleWindow();
     void windowFlow();
+    void enterActsAsItComesUp();
     void controlsHaveAccessibleNames();
     void titleWindow();
     void qtTextsInTheUsersLanguage();
@@ -323,6 +324,27 @@ void TestRuntime::windowFlow()
     QTest::mouseClick(p.form4().Command3.widget(), Qt::LeftButton);
     QCOMPARE(seen.ends, 1);
     QVERIFY(!p.form1().widget()->isVisible());
+}
+
+void TestRuntime::enterActsAsItComesUp()
+{
+    ProgramFixture fixture;
+    Program& p = fixture.p;
+    const ProgramFixture& seen = fixture;
+    QWidget* avanti = p.form1().Command1.widget();
+    QTest::keyPress(avanti, Qt::Key_Return);
+    QTest::qWait(50);
+    QVERIFY(!p.form2().Shown());
+    QTest::keyRelease(avanti, Qt::Key_Return);
+    QTRY_COMPARE(p.form2().activations(), 1);
+
+    // An Enter that went down elsewhere, say on a message box's OK, does
+    // nothing as it comes up here; a whole one presses the button once.
+    QWidget* ok = p.form2().Command1.widget();
+    QTest::keyRelease(ok, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(seen.messages, QStringList{});
+    QTest::keyClick(ok, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(seen.messages, QStringList{QStringLiteral("Impostare la risoluzione SCHERMO")});
 }
 
 void TestRuntime::controlsHaveAccessibleNames()

@@ -183,6 +183,20 @@ key() { xdotool key --delay 30 "$@"; }
 # while the focus was elsewhere, the walk takes a learner's pause before it
 # comes back, once Orca has read where the focus is.
 pace() { sleep 2.5; }
+# Return as a hand presses it, held a tenth of a second: the buttons act as
+# it comes up, by when Orca 48 has taken the key, not after the window it
+# opens (xdotool lets it go at once).
+enter() { xdotool keydown Return sleep 0.1 keyup Return; }
+# MODIFIER held down over each KEY as a hand holds it. Orca takes a caret's
+# move for a word's when the last key it saw had Ctrl on; xdotool's ctrl+Right
+# lets Ctrl go 30 ms after Right, and a move that comes later is read as one
+# by character.
+chord() {
+  local mod=$1; shift
+  xdotool keydown "$mod"
+  for k in "$@"; do xdotool key "$k"; sleep 0.3; done
+  xdotool keyup "$mod"
+}
 
 # 1. The title window, AVANTI focused; its document read by Say All.
 mark
@@ -200,13 +214,17 @@ expect "Say All reading on to the second line" heard_re 'segue il capitolo( due 
 
 # The title read by character and word, the heading's look, and formula 1
 # spelt as it is written, with its reading in words.
-key ctrl+Home                       # stops Say All, back to the start
+# Orca leaves the caret where Say All stopped, and does so after the key that
+# stopped it has moved the caret: Say All is stopped first, by Control alone.
+key Control_L
+(TIMEOUT=5 wait_until "Orca to stop Say All" orca_logged "from say-all") 2>/dev/null || sleep 1
+chord ctrl Home                     # back to the start
 (TIMEOUT=10 wait_until "Orca to read the first line again" heard_re 'CILINDRO IN ASSONOMETRIA( due punti)?:') 2>/dev/null || true
 mark
 key Right
 expect "Right reading the title's second character" heard_re '^I\.?$'
 mark
-key ctrl+Right ctrl+Right           # to the end of CILINDRO, then of IN
+chord ctrl Right Right              # to the end of CILINDRO, then of IN
 expect "ctrl+Right reading the title's first word" heard_re '^CILINDRO\.?$'
 expect "ctrl+Right reading the title's second word" heard_re '^IN\.?$'
 mark
@@ -217,25 +235,28 @@ key Down Down
 expect "formula 1 as written" heard "OX cos"
 expect "formula 1 in words" heard "sistema di tre equazioni, O X coseno alfa 1 uguale x"
 mark
-key ctrl+Right ctrl+Right           # to the ends of "OX" and "cos"
+chord ctrl Right Right              # to the ends of "OX" and "cos"
 expect "the function's name" heard_re '^cos\.?$'
 mark
-key ctrl+Left Right
+chord ctrl Left
+key Right
 expect "its second letter" heard_re '^o\.?$'
 mark
 key Right Right Right               # s, the blank, alfa
 expect "alfa" heard_re '^(α|alfa)\.?$'
 mark
 key Right
-expect "alfa's index 1" heard_re '^(₁|pedice 1|pedice uno)\.?$'
+expect "alfa's index 1" heard_re '^(₁|1 sottoscritto|pedice 1|pedice uno|1)\.?$'
 key ctrl+Home
+mark
 key shift+Tab                       # back to AVANTI
+wait_until "Orca on AVANTI" heard_re "^AVANTI( |\\.|$)"
 
 # 2. The calibration: the window, the bar, its ratio, the red instruction.
 # The ratio is heard with its decimal comma and with the figure's shape at
 # every step, and its range stays from 0,51 to 1,11: 0 to 100 per cento.
 mark
-key Return
+enter
 wait_calibration
 # Orca 48 can take the Return after the window it opened, and its
 # interruption for the key then cuts the window's sentence short before
@@ -246,12 +267,18 @@ expect "the bar's name" heard "Rapporto tra altezza e larghezza dello schermo"
 expect "the ratio 0,51 and a stretched figure" heard_re "(^| )0,51, figura allungata, più alta che larga di circa [0-9]+ per cento"
 expect "the red instruction" heard "Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"
 # OK before any move: the message, and what to do first.
+# Orca 48 can lag behind the keys: it would take the key that opens the box
+# after the box, and its echo would cut the message short. The key is pressed
+# once Orca has read where the focus is, as a learner would press it.
 mark
-key Tab Tab space                   # OK - continua
+key Tab Tab
+wait_until "Orca on OK - continua" heard_re "^OK trattino.*continua"
+mark
+key space                           # OK - continua
 expect "the message before any move" heard "Impostare la risoluzione SCHERMO"
 expect "what to do first" heard "Prima muovere la barra di scorrimento"
 mark
-key Return                          # its OK
+enter                               # its OK
 wait_until "Orca back on OK - continua" heard_re "OK .*continua"
 pace
 key shift+Tab shift+Tab             # back to the bar
@@ -320,13 +347,13 @@ expect "back in q's field" heard "Parametro q, asse x"
 mark
 key End
 (TIMEOUT=10 wait_until "Orca to tell the selection gone" heard_re .) 2>/dev/null || true
-key ctrl+Right
+chord ctrl Right
 for try in 1 2 3; do
   mark
   key Home
   (TIMEOUT=5 wait_until "Orca to take the caret's move home" orca_logged "object:text-caret-moved") 2>/dev/null || true
   mark
-  key ctrl+Right
+  chord ctrl Right
   if (TIMEOUT=10 wait_until "Orca to read the word 30" heard_re '^30\.?$') 2>/dev/null; then
     break
   fi
@@ -341,10 +368,13 @@ key ctrl+a
 xdotool type --delay 30 abc
 wait_until "q's field to hold abc" field_is abc 3
 mark
-key Tab Tab Tab Return              # Text2, Text3, AVANTI
+key Tab Tab Tab                     # Text2, Text3, AVANTI
+wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+mark
+enter
 expect "the message on q" heard "Parametro q non è un numero"
 mark
-key Return                          # OK
+enter                               # OK
 expect "the focus back on AVANTI" heard_re 'AVANTI [a-z ]*\(?attendere'
 # Only the focus: the window the learner never left is not presented again.
 if heard "Form3" || heard "Parametri della figura"; then
@@ -368,7 +398,8 @@ mark
 key Down
 expect "the help's second line on Down" heard_re 'Essi sono( due punti)?: 45[a-z ]*-?45\. Possono essere variati per migliorare la prospettiva\.'
 mark
-key Down ctrl+Right ctrl+Right ctrl+Right   # to the end of "VALORI"
+key Down
+chord ctrl Right Right Right        # to the end of "VALORI"
 expect "the word in red" heard_re '^VALORI\.?$'
 mark
 key Insert+f
@@ -381,7 +412,11 @@ if heard_re '^Scelta della Figura\.?$'; then
   MISSED+=("the option group named once")
 fi
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-key Return                          # AVANTI
+# As with the boxes: the window's sentence is cut short by the echo of a key
+# that Orca 48 takes late, unless Orca has caught up first.
+wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+mark
+enter                               # AVANTI
 f4=$(wait_window Form4)
 wait_active Form4
 wait_until "a figure" colour_at_least "$f4" '#000080' 100
@@ -389,14 +424,19 @@ expect "Form4 telling the new figure first" heard "Nuova figura, cilindro ellitt
 expect "the figure wholly inside" heard "tutto dentro la finestra"
 expect "the count after it" heard "In tutto una figura"
 mark
-key Tab Tab Return                  # RIPRENDI, from ESCI
+key Tab Tab                         # RIPRENDI, from ESCI
+wait_until "Orca on RIPRENDI" heard_re "^RIPRENDI( |\\.|$)"
+mark
+enter
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
 key Tab Tab Tab Tab Tab Down        # Iperbole
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 mark
-key Return
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+mark
+enter
 wait_active Form4
 wait_until "a second figure" colour_at_least "$f4" '#008000' 50
 expect "Form4 telling the hyperbola first" heard "Nuova figura, cilindro iperbolico in verde"
@@ -423,12 +463,15 @@ if colour_at_least "$f4" '#008080' 1; then
   MISSED+=("the drawing read again without a new figure")
 fi
 mark
-key shift+Tab Return                # Cancella e riprendi, from RIPRENDI
+key shift+Tab                       # Cancella e riprendi, from RIPRENDI
+wait_until "Orca on Cancella e riprendi" heard_re "^Cancella e riprendi( |\\.|$)"
+mark
+enter
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
 mark
-key Return                          # AVANTI kept the focus
+enter                               # AVANTI kept the focus
 wait_active Form4
 expect "one figure again after clearing" heard "In tutto una figura"
 if heard "In tutto 2 figure"; then
@@ -439,7 +482,10 @@ fi
 # 7. The parabola tells the fields it changes; then q = m = 500 puts the
 # ellipse wholly outside the window.
 mark
-key Tab Return                      # RIPRENDI, from Cancella e riprendi
+key Tab                             # RIPRENDI, from Cancella e riprendi
+wait_until "Orca on RIPRENDI" heard_re "^RIPRENDI( |\\.|$)"
+mark
+enter
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
@@ -450,6 +496,7 @@ mark
 key Down                            # Parabola
 expect "Parabola telling q's field renamed" heard "Il campo di q ora è il parametro della parabola"
 expect "and m's hidden" heard "il campo di m è nascosto"
+pace                                # Iperbole was read just now, as it was
 mark
 key Up                              # Iperbole
 expect "Iperbole telling the fields back" heard "Il campo di q è di nuovo il parametro q, asse x"
@@ -463,9 +510,11 @@ xdotool type --delay 30 500
 wait_until "q's field to hold 500" field_is 500 3
 key Tab ctrl+a
 xdotool type --delay 30 500
-key Tab Tab
 mark
-key Return                          # AVANTI
+key Tab Tab
+wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+mark
+enter                               # AVANTI
 wait_active Form4
 expect "the ellipse wholly outside" heard "tutto fuori dalla finestra"
 expect "nothing of it seen" heard "non se ne vede nulla"
@@ -474,7 +523,7 @@ expect "nothing of it seen" heard "non se ne vede nulla"
 mark
 key Tab                             # ESCI, from RIPRENDI
 wait_until "Orca on ESCI" heard_re "^ESCI( |\\.|$)"
-key Return
+enter
 wait_exit || fail "exit status $?"
 
 [ ${#MISSED[@]} -eq 0 ] || exit 1

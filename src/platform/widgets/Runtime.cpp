@@ -96,10 +96,11 @@ void Runtime::MsgBox(const QString& text, const Form* owner, const QString& spok
                     owner ? owner->widget() : nullptr);
     if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
         ok->setIcon(QIcon());
-        // Readers speak the focused button's description, not the box's.
+        // Where the box has a description, Orca 48 speaks it in place of
+        // the message; the focused button's is spoken after the message by
+        // Orca 43 and 48 alike.
         ok->setAccessibleDescription(spoken);
     }
-    box.setAccessibleDescription(spoken);
     // Wide enough that the window manager need not cut the caption.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(messageBoxMinimumWidth(title_), 0, QSizePolicy::Minimum,

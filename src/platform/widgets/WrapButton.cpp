@@ -3,10 +3,61 @@
 
 #include "FocusFrame.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace forms::widgets {
+
+namespace {
+
+bool isEnter(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+// A screen reader that takes a key after the program has (Orca 48 does)
+// finds the window the key opened already there, and the echo of the key
+// cuts that window's announcement short. Acting as the key comes up leaves
+// it the time to echo the key first. An Enter that closed a message box
+// comes up here without having gone down: it does nothing.
+void WrapButton::keyPressEvent(QKeyEvent* e)
+{
+    if (!isEnter(e)) {
+        QPushButton::keyPressEvent(e);
+        return;
+    }
+    if (!e->isAutoRepeat()) {
+        enterDown_ = true;
+        setDown(true);
+    }
+    e->accept();
+}
+
+void WrapButton::keyReleaseEvent(QKeyEvent* e)
+{
+    if (!isEnter(e)) {
+        QPushButton::keyReleaseEvent(e);
+        return;
+    }
+    e->accept();
+    if (e->isAutoRepeat() || !enterDown_)
+        return;
+    enterDown_ = false;
+    setDown(false);
+    click();
+}
+
+void WrapButton::focusOutEvent(QFocusEvent* e)
+{
+    if (enterDown_) {
+        enterDown_ = false;
+        setDown(false);
+    }
+    QPushButton::focusOutEvent(e);
+}
 
 void WrapButton::paintEvent(QPaintEvent*)
 {

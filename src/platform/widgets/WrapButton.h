@@ -12,6 +12,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // Enter presses the button as the key comes up, as the space bar does.
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    bool enterDown_ = false;
 };
 
 } // namespace forms::widgets
