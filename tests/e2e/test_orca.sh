@@ -376,8 +376,9 @@ expect "the message on q" heard "Parametro q non è un numero"
 mark
 enter                               # OK
 expect "the focus back on AVANTI" heard_re 'AVANTI [a-z ]*\(?attendere'
-# Only the focus: the window the learner never left is not presented again.
-if heard "Form3" || heard "Parametri della figura"; then
+# Only the focus: the window the learner never left is not presented again
+# (Orca 48 names it, as the focus's context, but no more).
+if heard "Form3 cornice" || heard "Parametri della figura"; then
   echo "MISSED: only the focus told after the message" >&2
   MISSED+=("only the focus told after the message")
 fi
@@ -407,7 +408,11 @@ expect "the help's red told by Orca+F" heard "rosso"
 mark
 key Tab space                       # Ellisse
 expect "the option group named" heard "Scelta della Figura pannello"
-if heard_re '^Scelta della Figura\.?$'; then
+expect "the option after it" heard "Ellisse"
+# Named once, as the options' context. Orca 48 names a group of radio
+# buttons again from the panel round them, which Orca 43 does not.
+if [ "$(orca --version | sed 's/^[^0-9]*\([0-9]*\).*/\1/')" -lt 45 ] &&
+   heard_re '^Scelta della Figura\.?$'; then
   echo "MISSED: the option group named once" >&2
   MISSED+=("the option group named once")
 fi

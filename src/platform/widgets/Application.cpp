@@ -165,8 +165,8 @@ public:
     }
 
 private:
-    // A change of window as a screen reader is told it: the old window
-    // deactivated, then the new one activated, and nothing else.
+    // A change of window as a screen reader is told it: the new window
+    // activated and the old one deactivated, nothing out of turn.
     bool deliver(QObject* receiver, QEvent* e)
     {
         const QEvent::Type type = e->type();
@@ -183,66 +183,26 @@ private:
         QWidget* window = receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()
                               ? static_cast<QWidget*>(receiver)
                               : nullptr;
-        // The bridge tells the window system's activations as they come, and
-        // Qt activates the new window before it deactivates the old one: the
-        // new one's activation, and the change it sends after it, wait for
-        // the old one's deactivation, or for any other event.
-        if (window && e->spontaneous() && active_ && active_ != window &&
-            (type == QEvent::WindowActivate ||
-             (type == QEvent::ActivationChange && window == held_))) {
-            if (held_ != window)
-                deliverHeld();
-            if (held_.isNull())
-                QMetaObject::invokeMethod(
-                    this, [this] { deliverHeld(); }, Qt::QueuedConnection);
-            held_ = window;
-            heldEvents_.emplace_back(e->clone());
-            return true;
-        }
         if (window && e->spontaneous() && type == QEvent::WindowDeactivate) {
             const bool done = QApplication::notify(receiver, e);
-            if (active_ == window)
-                active_ = nullptr;
             // Leaving a message box goes back to its window, where the
             // learner was: a reader told of that window's activation would
             // present it whole again, and told nothing reads the focus alone.
             returnTo_ = window->isModal() && window->parentWidget()
                             ? window->parentWidget()->window()
                             : nullptr;
-            deliverHeld();
             return done;
         }
-        deliverHeld();
-        if (window && e->spontaneous() && type == QEvent::WindowActivate) {
-            active_ = window;
-            if (std::exchange(returnTo_, nullptr) == window) {
-                // Not spontaneous: the bridge tells none but the window
-                // system's activations.
-                QEvent quiet(QEvent::WindowActivate);
-                return QApplication::notify(receiver, &quiet);
-            }
+        if (window && e->spontaneous() && type == QEvent::WindowActivate &&
+            std::exchange(returnTo_, nullptr) == window) {
+            // Not spontaneous: the bridge tells none but the window
+            // system's activations.
+            QEvent quiet(QEvent::WindowActivate);
+            return QApplication::notify(receiver, &quiet);
         }
         return QApplication::notify(receiver, e);
     }
-    void deliverHeld()
-    {
-        if (heldEvents_.empty())
-            return;
-        const std::vector<std::unique_ptr<QEvent>> events = std::move(heldEvents_);
-        heldEvents_.clear();
-        QWidget* window = held_;
-        held_ = nullptr;
-        if (!window)
-            return;
-        active_ = window;
-        for (const auto& e : events)
-            QApplication::notify(window, e.get());
-    }
-
-    QPointer<QWidget> active_; // as the window system last activated it
-    QPointer<QWidget> held_;
     QPointer<QWidget> returnTo_; // the window of a message box just left
-    std::vector<std::unique_ptr<QEvent>> heldEvents_;
 };
 
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
