@@ -37,6 +37,11 @@ struct Axes {
     std::vector<Run> runs;
 };
 
+// The floor keeps its own density, as one would write it by hand; the
+// program's must be the same for the two to be compared.
+static_assert(kLayers == 81 && kAngleSteps == 121,
+              "the plot's density changed: the floor traces 81 layers of 121 angles");
+
 struct Tables {
     double S[81], c[121], s[121];
     mutable Axes axes;

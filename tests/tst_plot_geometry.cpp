@@ -12,6 +12,11 @@
 
 namespace {
 
+// The rows below count dots by the density the tracer had when they were
+// written: 81 layers of 121 angles.
+static_assert(kLayers == 81 && kAngleSteps == 121,
+              "the plot's density changed: the counts below are of 81 layers of 121 angles");
+
 constexpr Figure kEllipse = Figure::Ellipse;
 constexpr Figure kHyperbola = Figure::Hyperbola;
 constexpr Figure kParabola = Figure::Parabola;

@@ -111,6 +111,11 @@ struct Traced {
     double M = 0, N = 0;
 };
 
+// The model keeps its own density: a change of the program's must be made
+// here too, by hand.
+static_assert(kLayers == 81 && kAngleStep == 3,
+              "the plot's density changed: the model traces 81 layers, an angle every 3 degrees");
+
 Traced plotModel(Figure figure, const PlotParameters& p, double incr)
 {
     const float P1 = degreesToRadians();

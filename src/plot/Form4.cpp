@@ -61,8 +61,10 @@ QString countInWords(int drawn)
 }
 
 const QString kDrawingName = QStringLiteral("Disegno del cilindro in assonometria");
-const QString kDrawingPurpose = QStringLiteral(
-    "Il cilindro in 81 strati di punti, ogni figura sopra la precedente nel colore seguente.");
+const QString kDrawingPurpose =
+    QStringLiteral(
+        "Il cilindro in %1 strati di punti, ogni figura sopra la precedente nel colore seguente.")
+        .arg(kLayers);
 
 } // namespace
 

@@ -50,14 +50,14 @@ const Plot::Angles& Plot::angles()
     if (angles_.P1 != P1 || !angles_.ready) {
         angles_.ready = true;
         angles_.P1 = P1;
-        for (int i = 0; i <= 80; ++i)
+        for (int i = 0; i < kLayers; ++i)
             angles_.layerSine[i] = std::sin(double(P1 * float(i)));
-        for (int j = 0; j <= 360; j += 3) {
+        for (int k = 0; k < kAngleSteps; ++k) {
             // The angle is formed in single precision, its functions in double.
-            const double angle = double(P1 * float(j));
-            angles_.c[j / 3] = std::cos(angle);
-            angles_.s[j / 3] = std::sin(angle);
-            angles_.t[j / 3] = std::tan(angle);
+            const double angle = double(P1 * float(k * kAngleStep));
+            angles_.c[k] = std::cos(angle);
+            angles_.s[k] = std::sin(angle);
+            angles_.t[k] = std::tan(angle);
         }
     }
     return angles_;
@@ -107,10 +107,10 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure
     };
     // Each conic has a loop of its own.
     auto trace = [&]<Figure conic>() {
-        for (int i = 0; i <= 80; ++i) {
+        for (int i = 0; i < kLayers; ++i) {
             const double S = a.layerSine[i];
             forms::Canvas::Point* out = layer_.data();
-            for (int k = 0; k <= 120; ++k) {
+            for (int k = 0; k < kAngleSteps; ++k) {
                 const double c = a.c[k], s = a.s[k], t = a.t[k];
                 z = pp * S;
                 if constexpr (conic == Figure::Ellipse) {
@@ -145,7 +145,7 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure
                     drawn(*out++);
                 }
             }
-            drawLayer(surface, i < 1 || i == 80, colour,
+            drawLayer(surface, i == 0 || i == kLayers - 1, colour,
                       {layer_.data(), std::size_t(out - layer_.data())});
         }
     };

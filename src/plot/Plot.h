@@ -12,6 +12,13 @@
 // The axonometric frame and the cylinder tracer of the plot window, apart
 // from any window so that they can be driven on any canvas.
 
+// How densely the cylinder is traced: a layer of dots for each degree of
+// height from 0 to 80 (z = p sin of it), and in each layer the angle from 0
+// to 360 degrees in steps of 3, the last closing the curve on the first.
+inline constexpr int kLayers = 81;
+inline constexpr int kAngleStep = 3;
+inline constexpr int kAngleSteps = 360 / kAngleStep + 1;
+
 struct PlotParameters {
     double PQ = 0, PM = 0, PP = 0, AA = 0, AB = 0;
 };
@@ -57,8 +64,8 @@ private:
     struct Angles {
         float P1 = 0;
         bool ready = false;
-        double layerSine[81];
-        double c[121], s[121], t[121];
+        double layerSine[kLayers];
+        double c[kAngleSteps], s[kAngleSteps], t[kAngleSteps];
     };
     const Angles& angles();
     // What TRASFORM and the window test read, as values: the tracer's loop
@@ -83,5 +90,5 @@ private:
     Angles angles_;
     Coverage coverage_;
     // Two for each angle: a parabola's point and its mirror.
-    std::array<forms::Canvas::Point, 2 * 121> layer_;
+    std::array<forms::Canvas::Point, 2 * kAngleSteps> layer_;
 };
