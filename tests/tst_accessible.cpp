@@ -2,6 +2,7 @@
 // What a screen reader is handed, read through Qt's accessibility interfaces
 // as its bridge reads them.
 #include "Field.h"
+#include "Figure.h"
 #include "NumberText.h"
 #include "Palette.h"
 #include "ProgramFixture.h"
@@ -140,6 +141,7 @@ private slots:
     void windowsSayWhatTheyAreFor();
     void parabolaTellsTheFieldsChanged();
     void plotDescribesEveryFigure();
+    void everyFigureHasItsButtonAndWord();
     void plotDrawingIsAnImageOffTheTabOrder();
     void plotTellsWhatIsSeen_data();
     void plotTellsWhatIsSeen();
@@ -865,6 +867,46 @@ void TestAccessible::parabolaTellsTheFieldsChanged()
     QTest::mouseClick(w.Option1.widget(), Qt::LeftButton);
     QCOMPARE(told(w.Option1), QString());
     QCOMPARE(told(w.Option2), QString());
+}
+
+void TestAccessible::everyFigureHasItsButtonAndWord()
+{
+    // Over the whole table: a figure the windows cannot offer or the plot
+    // cannot name fails here, whichever entry it is.
+    ProgramFixture f;
+    f.toParameters(11);
+    Form3& w = f.p.form3();
+    QStringList words;
+    for (const FigureKind& k : kFigures) {
+        const QString name = k.option.toString();
+        QVERIFY2(!k.spoken.isEmpty(), qPrintable(name));
+        forms::OptionButton* button = w.option(k.figure);
+        if (k.figure == Figure::None) {
+            // Never drawn as itself: told as what it is traced as.
+            QVERIFY(!button);
+            QCOMPARE(k.spoken, figureKind(k.traced).spoken);
+            continue;
+        }
+        QVERIFY2(button, qPrintable(name));
+        QCOMPARE(button->Name(), name);
+        QVERIFY(!k.caption.isEmpty());
+        QCOMPARE(button->Caption(), k.caption.toString());
+        QCOMPARE(button->widget()->parentWidget(), w.Frame2.widget());
+        QVERIFY2(w.Frame2.widget()->rect().contains(button->widget()->geometry()),
+                 qPrintable(name));
+        QVERIFY2(!words.contains(k.spoken.toString()), qPrintable(name));
+        words << k.spoken.toString();
+
+        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        QCOMPARE(w.figure(), k.figure);
+        QCOMPARE(w.Text2.Visible(), k.usesM);
+        f.avanti();
+        const QString told = description(f.p.form4());
+        QVERIFY2(told.startsWith(QStringLiteral("Nuova figura, cilindro %1 in ").arg(k.spoken)),
+                 qPrintable(told));
+        QCOMPARE(told.contains(u", m "), k.usesM);
+        f.riprendi(true);
+    }
 }
 
 void TestAccessible::plotDescribesEveryFigure()

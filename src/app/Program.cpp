@@ -49,14 +49,5 @@ PlotInputs Program::plotInputs()
 
 Figure Program::figureChoice()
 {
-    // The tracer's own order: Option1 first, then Option2, then Option3. The
-    // parameter window keeps at most one of them on.
-    const Form3& f = form3();
-    if (f.Option1.Value())
-        return Figure::Ellipse;
-    if (f.Option2.Value())
-        return Figure::Hyperbola;
-    if (f.Option3.Value())
-        return Figure::Parabola;
-    return Figure::None;
+    return form3().figure();
 }

@@ -15,6 +15,15 @@ QFont sansSerif(double points, bool bold = false)
 const QColor kRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 
+// A figure's option button, as its entry in kFigures makes it.
+forms::OptionButton& figureOption(forms::Frame& frame, Figure f)
+{
+    const FigureKind& k = figureKind(f);
+    return frame.addOptionButton(k.option.toString(), k.caption.toString(),
+                                 {k.place.left, k.place.top, k.place.width, k.place.height},
+                                 k.tabIndex);
+}
+
 } // namespace
 
 Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
@@ -48,12 +57,9 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
                               11)),
       Frame2(addFrame(QStringLiteral("Frame2"), QStringLiteral("Scelta della Figura"),
                       {5160, 1440, 1575, 2415})),
-      Option1(Frame2.addOptionButton(QStringLiteral("Option1"), QStringLiteral("Ellisse"),
-                                     {120, 360, 1095, 495}, 16)),
-      Option2(Frame2.addOptionButton(QStringLiteral("Option2"), QStringLiteral("Iperbole"),
-                                     {120, 1080, 1095, 495}, 17)),
-      Option3(Frame2.addOptionButton(QStringLiteral("Option3"), QStringLiteral("Parabola"),
-                                     {120, 1800, 1095, 375}, 18)),
+      Option1(figureOption(Frame2, Figure::Ellipse)),
+      Option2(figureOption(Frame2, Figure::Hyperbola)),
+      Option3(figureOption(Frame2, Figure::Parabola)),
       Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("ESCI"),
                                 {6120, 4560, 1935, 735}, 4)),
       Command2(addCommandButton(QStringLiteral("Command2"),
@@ -98,9 +104,9 @@ Form3::Form3(forms::Runtime& runtime, forms::Handler showPlot)
     Activate = [this] { Form_Activate(); };
     Command1.Click = [this] { Command1_Click(); };
     Command2.Click = [this] { Command2_Click(); };
-    Option1.Click = [this] { Option1_Click(); };
-    Option2.Click = [this] { Option2_Click(); };
-    Option3.Click = [this] { Option3_Click(); };
+    for (const FigureKind& k : kFigures)
+        if (forms::OptionButton* button = option(k.figure))
+            button->Click = [this, f = k.figure] { choose(f); };
 }
 
 void Form3::Form_Activate()
@@ -167,7 +173,7 @@ void Form3::Command2_Click()
         if (value->isInvalidMarker())
             return;
     }
-    if (!Option1.Value() && !Option2.Value() && !Option3.Value()) {
+    if (figure() == Figure::None) {
         runtime().MsgBox(QStringLiteral(" Manca la Scelta della Figura"), this);
         return;
     }
@@ -183,31 +189,62 @@ void Form3::Command1_Click()
     runtime().End();
 }
 
-void Form3::choose(bool ellipse, bool hyperbola, bool parabola)
+forms::OptionButton* Form3::option(Figure f) const
+{
+    // Where the table's figures meet the window's own names.
+    switch (f) {
+    case Figure::None: return nullptr;
+    case Figure::Ellipse: return &Option1;
+    case Figure::Hyperbola: return &Option2;
+    case Figure::Parabola: return &Option3;
+    }
+    Q_UNREACHABLE();
+    return nullptr;
+}
+
+Figure Form3::figure() const
+{
+    // The first button on, in the table's order; at most one is.
+    for (const FigureKind& k : kFigures)
+        if (const forms::OptionButton* button = option(k.figure); button && button->Value())
+            return k.figure;
+    return Figure::None;
+}
+
+void Form3::choose(Figure f)
 {
     // The fields change out of sight: the chosen button tells it, and a
     // screen reader speaks a new description of the focused control.
     // The button is already on when its click arrives: the label tells the
     // choice before it.
-    const bool wasParabola = Label5.Visible();
-    forms::OptionButton& chosen = ellipse ? Option1 : hyperbola ? Option2 : Option3;
-    for (forms::OptionButton* option : {&Option1, &Option2, &Option3})
-        if (option != &chosen)
-            option->setDescription(QString());
-    if (parabola && !wasParabola)
-        chosen.setDescription(QStringLiteral("Il campo di q ora è il parametro della parabola, "
-                                             "il campo di m è nascosto."));
-    else if (!parabola && wasParabola)
-        chosen.setDescription(QStringLiteral("Il campo di q è di nuovo il parametro q, asse x, "
-                                             "il campo di m è di nuovo visibile."));
-    Option1.setValue(ellipse);
-    Option2.setValue(hyperbola);
-    Option3.setValue(parabola);
-    Label5.setVisible(parabola);
-    nameText1(parabola);
-    Label2.setVisible(!parabola);
-    Label3.setVisible(!parabola);
-    Text2.setVisible(!parabola);
+    const FigureKind& kind = figureKind(f);
+    const bool wasParabola = Label5.Visible(), hadM = Text2.Visible();
+    forms::OptionButton* chosen = option(f);
+    QStringList changes;
+    if (kind.qIsParabola != wasParabola)
+        changes << (kind.qIsParabola ? QStringLiteral("il campo di q ora è il parametro della "
+                                                      "parabola")
+                                     : QStringLiteral("il campo di q è di nuovo il parametro q, "
+                                                      "asse x"));
+    if (kind.usesM != hadM)
+        changes << (kind.usesM ? QStringLiteral("il campo di m è di nuovo visibile")
+                               : QStringLiteral("il campo di m è nascosto"));
+    QString told = changes.join(QStringLiteral(", "));
+    if (!told.isEmpty())
+        told = told.front().toUpper() + told.mid(1) + u'.';
+    for (const FigureKind& k : kFigures)
+        if (forms::OptionButton* button = option(k.figure); button && button != chosen)
+            button->setDescription(QString());
+    if (!told.isEmpty())
+        chosen->setDescription(told);
+    for (const FigureKind& k : kFigures)
+        if (forms::OptionButton* button = option(k.figure))
+            button->setValue(k.figure == f);
+    Label5.setVisible(kind.qIsParabola);
+    nameText1(kind.qIsParabola);
+    Label2.setVisible(!kind.qIsParabola);
+    Label3.setVisible(kind.usesM);
+    Text2.setVisible(kind.usesM);
 }
 
 void Form3::nameText1(bool parabola)
@@ -215,17 +252,4 @@ void Form3::nameText1(bool parabola)
     // The field is named by the label that stands beside it.
     Text1.setAccessibleName(parabola ? QStringLiteral("Parametro della parabola")
                                      : QStringLiteral("Parametro q, asse x"));
-}
-
-void Form3::Option1_Click()
-{
-    choose(true, false, false);
-}
-void Form3::Option2_Click()
-{
-    choose(false, true, false);
-}
-void Form3::Option3_Click()
-{
-    choose(false, false, true);
 }

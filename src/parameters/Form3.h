@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Figure.h"
 #include "Forms.h"
 #include "Variant.h"
 
@@ -37,14 +38,16 @@ public:
     forms::CommandButton& Command2;
     forms::DocumentArea& OLE1;
 
+    // The figure chosen, None while no button is on.
+    Figure figure() const;
+    // A figure's option button, none for None.
+    forms::OptionButton* option(Figure f) const;
+
 private:
     void Form_Activate();
     void Command1_Click();
     void Command2_Click();
-    void Option1_Click();
-    void Option2_Click();
-    void Option3_Click();
-    void choose(bool ellipse, bool hyperbola, bool parabola);
+    void choose(Figure f);
     void nameText1(bool parabola);
     void tellRefused(forms::TextBox& field, bool refused);
 

@@ -38,20 +38,18 @@ QString seenInWords(const Coverage& c)
     return where;
 }
 
-// One figure as a screen reader hears it. The parabola has no m: its field
-// is hidden and the tracer does not use it.
+// One figure as a screen reader hears it. A figure without m (the
+// parabola) has its field hidden, and the tracer does not use it.
 QString inWords(const Plot& plot, Figure f, int colour)
 {
-    const QString kind = f == Figure::Hyperbola  ? QStringLiteral("iperbolico")
-                         : f == Figure::Parabola ? QStringLiteral("parabolico")
-                                                 : QStringLiteral("ellittico");
-    const QString m = f == Figure::Parabola
-                          ? QString()
-                          : QStringLiteral(", m %1").arg(forms::numberToText(plot.PM));
+    const FigureKind& kind = figureKind(f);
+    const QString m =
+        kind.usesM ? QStringLiteral(", m %1").arg(forms::numberToText(plot.PM)) : QString();
     return QStringLiteral("cilindro %1 in %2 con i bordi neri, q %3%4, p %5, alfa %6, beta %7, %8")
-        .arg(kind, QString::fromUtf16(forms::QBColorName(colour)), forms::numberToText(plot.PQ), m,
-             forms::numberToText(plot.PP), forms::numberToText(plot.AA),
-             forms::numberToText(plot.AB), seenInWords(plot.coverage()));
+        .arg(kind.spoken.toString(), QString::fromUtf16(forms::QBColorName(colour)),
+             forms::numberToText(plot.PQ), m, forms::numberToText(plot.PP),
+             forms::numberToText(plot.AA), forms::numberToText(plot.AB),
+             seenInWords(plot.coverage()));
 }
 
 QString countInWords(int drawn)

@@ -121,11 +121,13 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure
                         continue;
                     x = pq / c;
                     y = pm * t;
-                } else {
+                } else if constexpr (conic == Figure::Parabola) {
                     if (t <= 0)
                         continue;
                     x = (pq * 2) / (t * t);
                     y = (pq * 2) / t;
+                } else {
+                    static_assert(conic != conic, "a figure the tracer has no conic for");
                 }
                 p.project(x, y, z, m, n);
                 if (!p.inWindow(m, n)) {
@@ -149,12 +151,13 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure
                       {layer_.data(), std::size_t(out - layer_.data())});
         }
     };
-    if (figure == Figure::Hyperbola)
-        trace.operator()<Figure::Hyperbola>();
-    else if (figure == Figure::Parabola)
-        trace.operator()<Figure::Parabola>();
-    else
-        trace.operator()<Figure::Ellipse>();
+    switch (figureKind(figure).traced) {
+    case Figure::Ellipse: trace.operator()<Figure::Ellipse>(); break;
+    case Figure::Hyperbola: trace.operator()<Figure::Hyperbola>(); break;
+    case Figure::Parabola: trace.operator()<Figure::Parabola>(); break;
+    case Figure::None: // no figure is traced as None: kFigures says so
+        break;
+    }
     X = x;
     Y = y;
     Z = z;
