@@ -203,14 +203,23 @@ void TestLook::focusShows()
     QTest::mouseClick(f.p.form3().Option2.widget(), Qt::LeftButton);
     f.p.form3().Command2.Click();
     QTRY_COMPARE(f.p.form4().activations(), 1);
-    int checked = 0;
-    for (forms::Form* form :
-         {static_cast<forms::Form*>(&f.p.form4()), static_cast<forms::Form*>(&f.p.form3()),
-          static_cast<forms::Form*>(&f.p.form2())}) {
+    // The controls that take the focus, each window's.
+    const std::pair<forms::Form*, QStringList> windows[] = {
+        {&f.p.form4(), {"Command1", "Command2", "Command3"}},
+        {&f.p.form3(),
+         {"Command1", "Command2", "OLE1", "Option1", "Option2", "Option3", "Text1", "Text2",
+          "Text3", "Text6", "Text7"}},
+        {&f.p.form2(), {"Command1", "Command2", "Command3", "HScroll1", "Text1"}},
+    };
+    for (const auto& [form, names] : windows) {
         form->Show();
         QTRY_VERIFY(form->widget()->isActiveWindow());
         const std::vector<QWidget*> controls = focusable(*form);
-        QVERIFY(controls.size() >= 2);
+        QStringList found;
+        for (const QWidget* w : controls)
+            found << w->objectName();
+        found.sort();
+        QCOMPARE(found, names);
         for (std::size_t i = 0; i < controls.size(); ++i) {
             QWidget* w = controls[i];
             controls[(i + 1) % controls.size()]->setFocus(Qt::TabFocusReason);
@@ -219,10 +228,8 @@ void TestLook::focusShows()
             w->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(w->hasFocus());
             QVERIFY2(grabOf(w) != without, qPrintable(w->objectName()));
-            ++checked;
         }
     }
-    QCOMPARE(checked, 3 + 11 + 5);
 }
 
 void TestLook::optionCaptionsLeftMarksRight()
@@ -241,10 +248,13 @@ void TestLook::optionCaptionsLeftMarksRight()
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
-        QVERIFY2(left <= 5, qPrintable(o->Caption() + QString::number(left)));
+        // At the left margin and whole, not cut by the control's edge.
+        QVERIFY2(left > 0 && left <= 5, qPrintable(o->Caption() + QString::number(left)));
         if (firstLeft < 0)
             firstLeft = left;
-        QCOMPARE(left, firstLeft); // the three captions start at one place
+        // The three start at one place, but for their first letters' side
+        // bearings: a round letter begins a pixel further in.
+        QVERIFY2(std::abs(left - firstLeft) <= 2, qPrintable(o->Caption() + QString::number(left)));
         QVERIFY2(right >= img.width() - 3, qPrintable(o->Caption() + QString::number(right)));
     }
 }
