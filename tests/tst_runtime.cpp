@@ -224,8 +224,10 @@ void TestRuntime::endClosesEverythingAndStopsHandlers()
     seen.attach(rt);
     Form f(rt, QStringLiteral("F"), 3000, 3000, WindowState::Normal);
     Form g(rt, QStringLiteral("G"), 3000, 3000, WindowState::Normal);
-    auto& button = f.addCommandButton(QStringLiteral("Command1"), QStringLiteral("ESCI"),
-                                      {100, 100, 1000, 500}, 0);
+    auto& button = f.addCommandButton({.name = QStringLiteral("Command1"),
+                                       .caption = QStringLiteral("ESCI"),
+                                       .place = {100, 100, 1000, 500},
+                                       .tabIndex = 0});
     int clicks = 0;
     button.Click = [&] {
         ++clicks;

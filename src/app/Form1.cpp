@@ -10,11 +10,17 @@ Form1::Form1(forms::Runtime& runtime, forms::Handler showCalibration)
           // The title is typeset for its area: the area's size is the document's.
           forms::Document title = forms::loadDocument(QStringLiteral(":/docs/title.json"));
           const forms::TwipsRect place{690, 930, title.areaTwips.width(), title.areaTwips.height()};
-          return addDocumentArea(QStringLiteral("OLE1"), std::move(title), place, 2, false,
-                                 QApplication::palette().color(QPalette::Base));
+          return addDocumentArea({.name = QStringLiteral("OLE1"),
+                                  .document = std::move(title),
+                                  .place = place,
+                                  .tabIndex = 2,
+                                  .border = false,
+                                  .background = QApplication::palette().color(QPalette::Base)});
       }()),
-      Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("AVANTI"),
-                                {4440, 7320, 2895, 855}, 1)),
+      Command1(addCommandButton({.name = QStringLiteral("Command1"),
+                                 .caption = QStringLiteral("AVANTI"),
+                                 .place = {4440, 7320, 2895, 855},
+                                 .tabIndex = 1})),
       showCalibration_(std::move(showCalibration))
 {
     OLE1.setAccessibleName(QStringLiteral("Cilindro in assonometria"));

@@ -5,20 +5,37 @@
 
 Form2::Form2(forms::Runtime& runtime, forms::Handler showParameters)
     : forms::Form(runtime, QStringLiteral("Form2"), 9855, 6840, forms::WindowState::Maximized),
-      Label1(addLabel(
-          QStringLiteral("Label1"),
-          QStringLiteral("Per calibrare l' impostazione corretta della risoluzione dello SCHERMO"),
-          {360, 240, 9135, 495}, forms::font(QStringLiteral("MS Sans Serif"), 13.5))),
-      HScroll1(addHScrollBar(QStringLiteral("HScroll1"), {480, 1080, 5895, 255}, 1, 30, 1, 1, 0)),
-      Command2(addCommandButton(QStringLiteral("Command2"),
-                                QStringLiteral("KLICCARE  sulla barra di scorrimento fino a che la "
-                                               "figura  risulti una CIRCONFERENZA"),
-                                {360, 1560, 6255, 735}, 3)),
-      Text1(addTextBox(QStringLiteral("Text1"), QStringLiteral("Text1"), {360, 2880, 735, 375}, 1)),
-      Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("OK - continua"),
-                                {3120, 2880, 1575, 615}, 2)),
-      Command3(addCommandButton(QStringLiteral("Command3"), QStringLiteral("ESCI"),
-                                {360, 4080, 1695, 615}, 4)),
+      Label1(addLabel({.name = QStringLiteral("Label1"),
+                       .caption = QStringLiteral("Per calibrare l' impostazione corretta della "
+                                                 "risoluzione dello SCHERMO"),
+                       .place = {360, 240, 9135, 495},
+                       .font = forms::font(QStringLiteral("MS Sans Serif"), 13.5)})),
+      HScroll1(addHScrollBar({.name = QStringLiteral("HScroll1"),
+                              .place = {480, 1080, 5895, 255},
+                              .min = 1,
+                              .max = 30,
+                              .value = 1,
+                              .smallChange = 1,
+                              .largeChange = 1,
+                              .tabIndex = 0})),
+      Command2(addCommandButton({.name = QStringLiteral("Command2"),
+                                 .caption = QStringLiteral("KLICCARE  sulla barra di scorrimento "
+                                                           "fino a che la figura  risulti una "
+                                                           "CIRCONFERENZA"),
+                                 .place = {360, 1560, 6255, 735},
+                                 .tabIndex = 3})),
+      Text1(addTextBox({.name = QStringLiteral("Text1"),
+                        .text = QStringLiteral("Text1"),
+                        .place = {360, 2880, 735, 375},
+                        .tabIndex = 1})),
+      Command1(addCommandButton({.name = QStringLiteral("Command1"),
+                                 .caption = QStringLiteral("OK - continua"),
+                                 .place = {3120, 2880, 1575, 615},
+                                 .tabIndex = 2})),
+      Command3(addCommandButton({.name = QStringLiteral("Command3"),
+                                 .caption = QStringLiteral("ESCI"),
+                                 .place = {360, 4080, 1695, 615},
+                                 .tabIndex = 4})),
       showParameters_(std::move(showParameters))
 {
     setAutoRedraw(false);

@@ -68,12 +68,18 @@ const QString kDrawingPurpose =
 
 Form4::Form4(forms::Runtime& runtime, PlotInputs inputs)
     : forms::Form(runtime, QStringLiteral("Form4"), 10605, 6780, forms::WindowState::Maximized),
-      Command1(addCommandButton(QStringLiteral("Command1"), QStringLiteral("RIPRENDI"),
-                                {960, 720, 1695, 615}, 2)),
-      Command2(addCommandButton(QStringLiteral("Command2"), QStringLiteral("Cancella e riprendi"),
-                                {3000, 720, 1695, 615}, 1)),
-      Command3(addCommandButton(QStringLiteral("Command3"), QStringLiteral("ESCI"),
-                                {960, 1800, 1695, 615}, 0)),
+      Command1(addCommandButton({.name = QStringLiteral("Command1"),
+                                 .caption = QStringLiteral("RIPRENDI"),
+                                 .place = {960, 720, 1695, 615},
+                                 .tabIndex = 2})),
+      Command2(addCommandButton({.name = QStringLiteral("Command2"),
+                                 .caption = QStringLiteral("Cancella e riprendi"),
+                                 .place = {3000, 720, 1695, 615},
+                                 .tabIndex = 1})),
+      Command3(addCommandButton({.name = QStringLiteral("Command3"),
+                                 .caption = QStringLiteral("ESCI"),
+                                 .place = {960, 1800, 1695, 615},
+                                 .tabIndex = 0})),
       inputs_(std::move(inputs))
 {
     setAutoRedraw(true);

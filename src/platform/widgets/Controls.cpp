@@ -249,14 +249,15 @@ QString OptionButton::Caption() const
 }
 
 HScrollBar::HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRect& place, int min,
-                       int max, int value, int step, int tabIndex, double dpi)
+                       int max, int value, int smallChange, int largeChange, int tabIndex,
+                       double dpi)
     : Control(std::move(name), tabIndex), bar_(new widgets::HBar)
 {
     auto* s = bar_;
     s->setRange(min, max);
     s->setValue(value);
-    s->setSingleStep(step);
-    s->setPageStep(step);
+    s->setSingleStep(smallChange);
+    s->setPageStep(largeChange);
     s->setInvertedControls(false); // Right and Left move the bar that way
     s->setFocusPolicy(Qt::StrongFocus);
     s->setAccessibleName(Name());

@@ -116,7 +116,7 @@ private:
 class HScrollBar : public Control {
 public:
     HScrollBar(Runtime& rt, QWidget* parent, QString name, const TwipsRect& place, int min, int max,
-               int value, int step, int tabIndex, double dpi);
+               int value, int smallChange, int largeChange, int tabIndex, double dpi);
     Handler Change;
     int Value() const;
     void setValue(int value);

@@ -150,52 +150,50 @@ template <class T> T& Container::keep(std::unique_ptr<T> control)
     return kept;
 }
 
-CommandButton& Container::addCommandButton(QString name, const QString& caption, TwipsRect place,
-                                           int tabIndex)
+CommandButton& Container::addCommandButton(CommandButtonFields f)
 {
-    return keep(std::make_unique<CommandButton>(form_.rt_, widget_, std::move(name), caption, place,
-                                                tabIndex, form_.dpi()));
+    return keep(std::make_unique<CommandButton>(form_.rt_, widget_, std::move(f.name), f.caption,
+                                                f.place, f.tabIndex, form_.dpi()));
 }
 
-Label& Container::addLabel(QString name, const QString& caption, TwipsRect place, QFont font)
+Label& Container::addLabel(LabelFields f)
 {
-    if (font.family().isEmpty())
-        font = QApplication::font();
-    return keep(
-        std::make_unique<Label>(widget_, std::move(name), caption, place, font, form_.dpi()));
+    if (f.font.family().isEmpty())
+        f.font = QApplication::font();
+    return keep(std::make_unique<Label>(widget_, std::move(f.name), f.caption, f.place, f.font,
+                                        form_.dpi()));
 }
 
-TextBox& Container::addTextBox(QString name, const QString& text, TwipsRect place, int tabIndex)
+TextBox& Container::addTextBox(TextBoxFields f)
 {
-    return keep(
-        std::make_unique<TextBox>(widget_, std::move(name), text, place, tabIndex, form_.dpi()));
+    return keep(std::make_unique<TextBox>(widget_, std::move(f.name), f.text, f.place, f.tabIndex,
+                                          form_.dpi()));
 }
 
-OptionButton& Container::addOptionButton(QString name, const QString& caption, TwipsRect place,
-                                         int tabIndex)
+OptionButton& Container::addOptionButton(OptionButtonFields f)
 {
-    return keep(std::make_unique<OptionButton>(form_.rt_, widget_, std::move(name), caption, place,
-                                               tabIndex, form_.dpi()));
+    return keep(std::make_unique<OptionButton>(form_.rt_, widget_, std::move(f.name), f.caption,
+                                               f.place, f.tabIndex, form_.dpi()));
 }
 
-HScrollBar& Container::addHScrollBar(QString name, TwipsRect place, int min, int max, int value,
-                                     int step, int tabIndex)
+HScrollBar& Container::addHScrollBar(HScrollBarFields f)
 {
-    return keep(std::make_unique<HScrollBar>(form_.rt_, widget_, std::move(name), place, min, max,
-                                             value, step, tabIndex, form_.dpi()));
+    return keep(std::make_unique<HScrollBar>(form_.rt_, widget_, std::move(f.name), f.place, f.min,
+                                             f.max, f.value, f.smallChange, f.largeChange,
+                                             f.tabIndex, form_.dpi()));
 }
 
-Frame& Container::addFrame(QString name, const QString& caption, TwipsRect place)
+Frame& Container::addFrame(FrameFields f)
 {
-    return keep(
-        std::make_unique<Frame>(form_, widget_, std::move(name), caption, place, form_.dpi()));
+    return keep(std::make_unique<Frame>(form_, widget_, std::move(f.name), f.caption, f.place,
+                                        form_.dpi()));
 }
 
-DocumentArea& Container::addDocumentArea(QString name, Document document, TwipsRect place,
-                                         int tabIndex, bool border, QColor background)
+DocumentArea& Container::addDocumentArea(DocumentAreaFields f)
 {
-    return keep(std::make_unique<DocumentArea>(widget_, std::move(name), std::move(document), place,
-                                               tabIndex, border, background, form_.dpi()));
+    return keep(std::make_unique<DocumentArea>(widget_, std::move(f.name), std::move(f.document),
+                                               f.place, f.tabIndex, f.border, f.background,
+                                               form_.dpi()));
 }
 
 // ---- the window ------------------------------------------------------------

@@ -24,22 +24,73 @@ namespace widgets {
 class DrawingView;
 }
 
+// What each control is made with, named as its window's table names it.
+struct CommandButtonFields {
+    QString name;
+    QString caption;
+    TwipsRect place;
+    int tabIndex;
+};
+
+struct LabelFields {
+    QString name;
+    QString caption;
+    TwipsRect place;
+    QFont font = {}; // empty: the application's font
+};
+
+struct TextBoxFields {
+    QString name;
+    QString text;
+    TwipsRect place;
+    int tabIndex;
+};
+
+struct OptionButtonFields {
+    QString name;
+    QString caption;
+    TwipsRect place;
+    int tabIndex;
+};
+
+struct HScrollBarFields {
+    QString name;
+    TwipsRect place;
+    int min;
+    int max;
+    int value;
+    int smallChange; // an arrow's step
+    int largeChange; // a click on the track's step
+    int tabIndex;
+};
+
+struct FrameFields {
+    QString name;
+    QString caption;
+    TwipsRect place;
+};
+
+struct DocumentAreaFields {
+    QString name;
+    Document document;
+    TwipsRect place;
+    int tabIndex;
+    bool border;
+    QColor background;
+};
+
 // A window or a frame: what controls are placed in. The window owns them all.
 class Container {
 public:
     virtual ~Container() = default;
 
-    CommandButton& addCommandButton(QString name, const QString& caption, TwipsRect place,
-                                    int tabIndex);
-    Label& addLabel(QString name, const QString& caption, TwipsRect place, QFont font = {});
-    TextBox& addTextBox(QString name, const QString& text, TwipsRect place, int tabIndex);
-    OptionButton& addOptionButton(QString name, const QString& caption, TwipsRect place,
-                                  int tabIndex);
-    HScrollBar& addHScrollBar(QString name, TwipsRect place, int min, int max, int value, int step,
-                              int tabIndex);
-    Frame& addFrame(QString name, const QString& caption, TwipsRect place);
-    DocumentArea& addDocumentArea(QString name, Document document, TwipsRect place, int tabIndex,
-                                  bool border, QColor background);
+    CommandButton& addCommandButton(CommandButtonFields f);
+    Label& addLabel(LabelFields f);
+    TextBox& addTextBox(TextBoxFields f);
+    OptionButton& addOptionButton(OptionButtonFields f);
+    HScrollBar& addHScrollBar(HScrollBarFields f);
+    Frame& addFrame(FrameFields f);
+    DocumentArea& addDocumentArea(DocumentAreaFields f);
 
 protected:
     Container(Form& form, QWidget* widget) : form_(form), widget_(widget) {}
