@@ -35,19 +35,13 @@ PlotInputs Program::plotInputs()
 {
     // The plot window is first shown by the parameter window, after the
     // calibration: both exist whenever it reads them.
-    PlotInputs in;
-    in.Incr = [this] { return form2().Incr; };
-    in.parameters = [this] {
-        const Form3& f = form3();
-        return std::array<forms::Variant, 5>{f.PQ, f.PM, f.PP, f.AA, f.AB};
-    };
-    in.Miocolor = &form3().Miocolor;
-    in.figure = [this] { return figureChoice(); };
-    in.showParameters = [this] { form3().Show(); };
-    return in;
-}
-
-Figure Program::figureChoice()
-{
-    return form3().figure();
+    return {.Incr = [this] { return form2().Incr; },
+            .parameters =
+                [this] {
+                    const Form3& f = form3();
+                    return std::array<forms::Variant, 5>{f.PQ, f.PM, f.PP, f.AA, f.AB};
+                },
+            .Miocolor = form3().Miocolor,
+            .figure = [this] { return form3().figure(); },
+            .showParameters = [this] { form3().Show(); }};
 }

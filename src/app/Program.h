@@ -28,7 +28,6 @@ public:
 
 private:
     PlotInputs plotInputs();
-    Figure figureChoice();
 
     forms::Runtime& rt_;
     std::unique_ptr<Form1> form1_;

@@ -108,8 +108,8 @@ void Form4::Form_Activate()
     // while it runs (one thread, no events in between), so one reading
     // holds for the whole drawing.
     const Figure figure = inputs_.figure();
-    plot_.activate(surface(), inputs_.Incr().number(), parameters, *inputs_.Miocolor, figure);
-    figures_.prepend(inWords(plot_, figure, *inputs_.Miocolor));
+    plot_.activate(surface(), inputs_.Incr().number(), parameters, inputs_.Miocolor, figure);
+    figures_.prepend(inWords(plot_, figure, inputs_.Miocolor));
     if (figures_.size() > kFiguresTold)
         figures_.removeLast();
     ++drawn_;

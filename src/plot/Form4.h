@@ -12,12 +12,14 @@
 #include <functional>
 
 // What the plot window reads from the other windows at each activation; the
-// program wires it to their shared values and controls.
+// program wires it to their shared values and controls. The other windows
+// own them all: each is read as a drawing starts, and the colour index is
+// Form3's, which each figure drawn advances.
 struct PlotInputs {
     std::function<forms::Variant()> Incr;                      // the calibrated ratio
     std::function<std::array<forms::Variant, 5>()> parameters; // PQ, PM, PP, AA, AB
-    std::int16_t* Miocolor = nullptr;                          // the colour index
-    std::function<Figure()> figure;                            // read as a drawing starts
+    std::int16_t& Miocolor;                                    // the colour index
+    std::function<Figure()> figure;                            // the figure chosen
     forms::Handler showParameters;                             // RIPRENDI and its like
 };
 
