@@ -134,6 +134,8 @@ def run():
 
     f2 = shown(app, "Form2")
     bar = find(f2, Role.SCROLL_BAR, "Rapporto tra altezza e larghezza dello schermo")
+    # After the window's activation, which starts the calibration at 0,51.
+    wait_for("the ratio 0,51 at first", lambda: ratio(bar) == 0.51)
     check(Atspi.Value.set_current_value(bar, 2), "setting the ratio 0,55")
     wait_for("the ratio set", lambda: ratio(bar) == 0.55)
     press(f2, Role.PUSH_BUTTON, "OK - continua")
