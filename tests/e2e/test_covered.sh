@@ -8,36 +8,54 @@ start_app
 wait_form1
 click_twips "$F1" 4440 7320 2895 855          # AVANTI
 wait_calibration
-xdotool key Right
 # The scroll bar inside its focus frame, the thumb one step right.
 bar() { shot "$F2" | convert - -crop "$(crop_twips 540 1140 5775 135)" +repage "$1"; }
-sleep 0.5
+# Settled: two shots alike in a row. Each call remembers its shot in last.
+last=""
+settled() {
+  local now; now=$("$@")
+  [ "$now" = "$last" ] || { last=$now; false; }
+}
+bar_sum() { bar rgb:- | md5sum; }
+unmoved=$(bar_sum)
+xdotool key Right
+bar_moved() { [ "$(bar_sum)" != "$unmoved" ]; }
+wait_until "the thumb to move" bar_moved
+wait_until "the bar to settle" settled bar_sum
 bar "$TMPDIR/bar.png"
 click_twips "$F2" 3120 2880 1575 615          # OK - continua
 F3=$(wait_window Form3)
 wait_active Form3
 wait_until "Form3 maximized" is_maximized "$F3"
-sleep 0.3
-read -r w h < <(client_size "$F3" | tr x ' ')
-back=$(pixel_at "$F3" 20 $((h - 20)))
+# Its size and background as they stay once the window manager is done.
+form3_look() {
+  local size; size=$(client_size "$F3")
+  echo "$size $(pixel_at "$F3" 20 $((${size#*x} - 20)))"
+}
+last=""
+wait_until "Form3 to settle at its maximized size" settled form3_look
+read -r size back <<<"$last"
+read -r w h < <(tr x ' ' <<<"$size")
 form3_painted() { colour_at_least "$F3" "$back" $((w * h / 2)); }
-form3_painted || fail "Form3 shows too little of its background $back"
+wait_until "Form3 to show its background $back" form3_painted
 click_twips "$F3" $((5160 + 120)) $((1440 + 360)) 1095 495   # Ellisse
 click_twips "$F3" 9000 4560 1935 735                         # AVANTI
 f4=$(wait_window Form4)
 wait_active Form4
 wait_until "the figure in colour 1" colour_at_least "$f4" '#000080' 100
-sleep 0.5 # the covered windows give their buffers back a moment later
-first=$(colour_count "$f4" '#000080')
+last=""
+wait_until "the figure to settle" settled colour_count "$f4" '#000080'
+first=$last
 paper=$(pixel_at "$f4" 5 $((h - 5)))
 
 # The buffers shared with the X server: Form1's and the one window on top,
-# not those of the two maximized ones under it, which keep no drawing.
-shared=$(awk '/^RssShmem:/ {print $2 * 1024}' "/proc/$APP_PID/status")
+# not those of the two maximized ones under it, which keep no drawing. The
+# covered windows give theirs back a moment after they are covered.
+shared() { awk '/^RssShmem:/ {print $2 * 1024}' "/proc/$APP_PID/status"; }
 screenful=$((w * h * 4))
-echo "shared with the X server: $shared bytes, a window $screenful"
-[ "$shared" -lt $((screenful * 3 / 2 + 2 * 1024 * 1024)) ] ||
-  fail "covered windows keep their buffers: $shared bytes shared"
+given_back() { [ "$(shared)" -lt $((screenful * 3 / 2 + 2 * 1024 * 1024)) ]; }
+wait_until "the covered windows to give their buffers back" given_back
+echo "shared with the X server: $(shared) bytes, a window $screenful"
 
 click_twips "$f4" 960 720 1695 615             # RIPRENDI
 wait_active Form3
