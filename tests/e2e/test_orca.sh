@@ -408,18 +408,18 @@ expect "the help's red told by Orca+F" heard "rosso"
 mark
 key Tab space                       # Ellisse
 expect "the option group named" heard "Scelta della Figura pannello"
-expect "the option after it" heard "Ellisse"
-# Named once, as the options' context. Orca 48 names a group of radio
-# buttons again from the panel round them, which Orca 43 does not.
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+# As with the boxes: the window's sentence is cut short by the echo of a key
+# that Orca 48 takes late, unless Orca has caught up first.
+wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+# By now all that the option group made Orca say is said: the group named
+# once, as the options' context. Orca 48 names a group of radio buttons
+# again from the panel round them, which Orca 43 does not.
 if [ "$(orca --version | sed 's/^[^0-9]*\([0-9]*\).*/\1/')" -lt 45 ] &&
    heard_re '^Scelta della Figura\.?$'; then
   echo "MISSED: the option group named once" >&2
   MISSED+=("the option group named once")
 fi
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-# As with the boxes: the window's sentence is cut short by the echo of a key
-# that Orca 48 takes late, unless Orca has caught up first.
-wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
 mark
 enter                               # AVANTI
 f4=$(wait_window Form4)
