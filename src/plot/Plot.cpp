@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+// False for every figure, but only once the branch that names it is made.
+template <Figure> inline constexpr bool kNoConicFor = false;
+
 std::int16_t nextColourIndex(std::int16_t index)
 {
     return index == std::numeric_limits<std::int16_t>::max() ? std::int16_t(0)
@@ -127,7 +130,7 @@ void Plot::CALCOLA(forms::Canvas& surface, std::int16_t& Miocolor, Figure figure
                     x = (pq * 2) / (t * t);
                     y = (pq * 2) / t;
                 } else {
-                    static_assert(conic != conic, "a figure the tracer has no conic for");
+                    static_assert(kNoConicFor<conic>, "a figure the tracer has no conic for");
                 }
                 p.project(x, y, z, m, n);
                 if (!p.inWindow(m, n)) {
