@@ -89,6 +89,8 @@ class TestLook : public QObject {
 private slots:
     void controlsHideTheDrawing_data();
     void controlsHideTheDrawing();
+    void windowShowsItsDrawing_data();
+    void windowShowsItsDrawing();
     void calibrationLabelOverTheFigure();
     void scrollBarAsTheStyleDrawsIt_data();
     void scrollBarAsTheStyleDrawsIt();
@@ -132,6 +134,50 @@ void TestLook::controlsHideTheDrawing()
         ++controls;
     }
     QCOMPARE(controls, window == 2 ? 6 : 3);
+}
+
+void TestLook::windowShowsItsDrawing_data()
+{
+    QTest::addColumn<int>("colours"); // drawn besides the figures
+    QTest::newRow("a byte a pixel") << 0;
+    QTest::newRow("past 256 colours") << 300;
+}
+
+// Wherever no control lies over it, the plot window shows its drawing pixel
+// for pixel, held in a byte a pixel or in 32 bits.
+void TestLook::windowShowsItsDrawing()
+{
+    QFETCH(int, colours);
+    ProgramFixture f;
+    f.toParameters(3);
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
+    f.p.form3().Command2.Click();
+    QTRY_COMPARE(f.p.form4().activations(), 1);
+    forms::Canvas& c = f.p.form4().surface();
+    c.setScaleMode(forms::Canvas::Pixels);
+    for (int i = 0; i < colours; ++i)
+        c.PSet(float(5 + i % 100 * 3), float(5 + i / 100 * 3), qRgb(i % 256, i / 256, 77));
+    const QImage& drawing = f.p.form4().drawing().image();
+    QCOMPARE(drawing.format(), colours > 255 ? QImage::Format_RGB32 : QImage::Format_Indexed8);
+    const QImage shot = grabOf(f.p.form4().widget());
+    QCOMPARE(shot.size(), drawing.size());
+    QRegion controls;
+    for (QWidget* w : f.p.form4().widget()->findChildren<QWidget*>())
+        if (w->isVisible() && w->focusPolicy() != Qt::NoFocus)
+            controls += QRect(w->mapTo(f.p.form4().widget(), QPoint(0, 0)), w->size());
+    long compared = 0, figure = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            if (controls.contains(QPoint(x, y)))
+                continue;
+            const QRgb want = drawing.pixel(x, y) & 0xffffff;
+            if ((shot.pixel(x, y) & 0xffffff) != want)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            ++compared;
+            figure += want == (forms::QBColor(1) & 0xffffff);
+        }
+    QVERIFY(compared > shot.width() * shot.height() / 2);
+    QVERIFY(figure > 100);
 }
 
 void TestLook::calibrationLabelOverTheFigure()

@@ -38,6 +38,7 @@ private slots:
     void palette();
     void doubleResolution();
     void copiesKeepWhatTheyHeld();
+    void manyColours();
     void drawnRegion_data();
     void drawnRegion();
     void drawnRegionIsWhatChanged_data();
@@ -269,6 +270,39 @@ void TestSurface::copiesKeepWhatTheyHeld()
     QCOMPARE(countColour(second, 0), 2);
     QCOMPARE(countColour(s.image(), 0), 1);
     QCOMPARE(s.image().pixel(7, 7) & 0xffffff, 0u);
+}
+
+// A byte a pixel holds 256 colours; the 257th turns the image to 32 bits
+// with every pixel as it was, and a copy taken before keeps its own.
+void TestSurface::manyColours()
+{
+    Surface s({40, 40}, 1.0, kBack);
+    s.setScaleMode(Canvas::Pixels);
+    auto colourOf = [](int i) { return qRgb(i % 7, i / 7 % 256, 200); };
+    for (int i = 0; i < 255; ++i)
+        s.PSet(float(i % 40), float(i / 40), colourOf(i));
+    QCOMPARE(s.image().format(), QImage::Format_Indexed8);
+    QCOMPARE(s.image().colorCount(), 256); // the background and 255 colours
+    const QImage indexed = s.image();
+    s.takeDrawn();
+    for (int i = 255; i < 300; ++i)
+        s.PSet(float(i % 40), float(i / 40), colourOf(i));
+    QCOMPARE(s.image().format(), QImage::Format_RGB32);
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(s.image().pixel(i % 40, i / 40) & 0xffffff, colourOf(i) & 0xffffff);
+    QCOMPARE(s.image().pixel(39, 39) & 0xffffff, kBack & 0xffffff);
+    QCOMPARE(indexed.format(), QImage::Format_Indexed8);
+    QCOMPARE(indexed.pixel(15, 6) & 0xffffff, kBack & 0xffffff); // dot 255, drawn after
+    QVERIFY(s.takeDrawn().contains(QPoint(15, 6)));
+    // A kept drawing of 32 bits grows as an indexed one does.
+    s.resize({60, 50}, true);
+    QCOMPARE(s.image().pixel(19, 7) & 0xffffff, colourOf(299) & 0xffffff);
+    QCOMPARE(s.image().pixel(59, 49) & 0xffffff, kBack & 0xffffff);
+    // Cleared and drawn again, it stays 32 bits: what it has is no table.
+    s.Cls();
+    s.PSet(3, 3, forms::QBColor(12));
+    QCOMPARE(countColour(s.image(), forms::QBColor(12)), 1);
+    QCOMPARE(countColour(s.image(), kBack), 60 * 50 - 1);
 }
 
 void TestSurface::drawnRegion_data()
@@ -660,14 +694,14 @@ void TestSurface::slantedLineDrawnAgain()
         p.drawLine(line);
         Surface plain(size, dpr, kBack);
         draw(plain);
-        QCOMPARE(plain.image(), painted);
+        QCOMPARE(plain.image().convertToFormat(QImage::Format_RGB32), painted);
         // The same ends with a wider pen of the same parity are another line.
         p.setPen(QPen(Qt::black, width + 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(line);
         p.end();
         plain.setDrawWidth(width + 2);
         plain.Line(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()));
-        QCOMPARE(plain.image(), painted);
+        QCOMPARE(plain.image().convertToFormat(QImage::Format_RGB32), painted);
     }
 }
 

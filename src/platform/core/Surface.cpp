@@ -20,17 +20,22 @@ QSize deviceSize(QSize logicalSize, qreal dpr)
             std::max(1, int(std::lround(logicalSize.height() * dpr)))};
 }
 
+// A blank image: one colour, the background, at index 0.
 QImage makeImage(QSize device, qreal dpr, QRgb background)
 {
-    QImage image(device, QImage::Format_RGB32);
+    QImage image(device, QImage::Format_Indexed8);
     // Qt gives a null image when there is no memory for it; thrown, it is
     // told like any other allocation that failed, not written through.
     if (image.isNull())
         throw std::bad_alloc();
-    image.fill(0xff000000u | background);
+    image.setColorTable({0xff000000u | background});
+    image.fill(0);
     image.setDevicePixelRatio(dpr);
     return image;
 }
+
+// Rows of scratch the painter draws a slanted line on at a time.
+constexpr int kStripRows = 64;
 
 // Odd widths centre on the pixel that holds the point, even widths on the
 // nearest pixel corner, so a dot and a line of the same width agree.
@@ -64,8 +69,63 @@ Surface::Surface(QSize logicalSize, qreal devicePixelRatio, QRgb background, dou
 void Surface::allocate()
 {
     image_ = makeImage(deviceSize(size(), dpr_), dpr_, background_);
+    colours_ = {0xff000000u | background_};
+    indexed_ = true;
     bits_ = nullptr;
     changes_.setSize(image_.width(), image_.height());
+}
+
+Surface::Ink Surface::ink(QRgb colour)
+{
+    const QRgb rgb = 0xff000000u | colour;
+    if (image_.isNull())
+        allocate();
+    if (!indexed_)
+        return {rgb, 0};
+    const auto known = std::find(colours_.begin(), colours_.end(), rgb);
+    if (known != colours_.end())
+        return {rgb, uchar(known - colours_.begin())};
+    if (colours_.size() < 256) {
+        colours_.push_back(rgb);
+        // Ours before it changes: a copy handed out keeps its own table.
+        makeWritable();
+        image_.setColorCount(int(colours_.size()));
+        image_.setColor(int(colours_.size()) - 1, rgb);
+        bits_ = nullptr; // the table's change may have moved nothing, but be sure
+        return {rgb, uchar(colours_.size() - 1)};
+    }
+    // One colour more than a byte holds.
+    QImage wide = image_.convertToFormat(QImage::Format_RGB32);
+    if (wide.isNull())
+        throw std::bad_alloc();
+    wide.setDevicePixelRatio(dpr_);
+    image_ = std::move(wide);
+    colours_.clear();
+    indexed_ = false;
+    bits_ = nullptr;
+    return {rgb, 0};
+}
+
+void Surface::convertRows(QImage& out, int x0, int x1, int y0, int y1) const
+{
+    const int w = x1 - x0, h = y1 - y0;
+    if (out.width() < w || out.height() < h || out.format() != QImage::Format_RGB32)
+        out = QImage(std::max(w, out.width()), std::max(h, out.height()), QImage::Format_RGB32);
+    if (out.isNull())
+        throw std::bad_alloc();
+    if (!indexed_) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(out.scanLine(y), image_.constScanLine(y0 + y) + std::size_t(x0) * 4,
+                        std::size_t(w) * 4);
+        return;
+    }
+    const QRgb* table = colours_.data();
+    for (int y = 0; y < h; ++y) {
+        const uchar* in = image_.constScanLine(y0 + y) + x0;
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            to[x] = table[in[x]];
+    }
 }
 
 QRegion Surface::takeDrawn()
@@ -85,13 +145,26 @@ void Surface::resize(QSize logicalSize, bool keep)
         // Nothing drawn yet: nothing to keep.
     } else if (!keep) {
         image_ = makeImage(device, dpr_, background_);
+        colours_ = {0xff000000u | background_};
+        indexed_ = true;
     } else if (device.width() > image_.width() || device.height() > image_.height()) {
         // A kept drawing is never cropped: the image only grows, so a window
         // made small and large again shows all it drew.
-        QImage next = makeImage(device.expandedTo(image_.size()), dpr_, background_);
+        const QSize grown = device.expandedTo(image_.size());
+        QImage next =
+            indexed_ ? makeImage(grown, dpr_, background_) : QImage(grown, QImage::Format_RGB32);
+        if (next.isNull())
+            throw std::bad_alloc();
+        if (indexed_) {
+            next.setColorTable(image_.colorTable());
+        } else {
+            next.fill(0xff000000u | background_);
+            next.setDevicePixelRatio(dpr_);
+        }
         const QImage& old = image_;
+        const std::size_t bytes = std::size_t(old.width()) * (indexed_ ? 1 : 4);
         for (int y = 0; y < old.height(); ++y)
-            std::memcpy(next.scanLine(y), old.constScanLine(y), std::size_t(old.width()) * 4);
+            std::memcpy(next.scanLine(y), old.constScanLine(y), bytes);
         image_ = std::move(next);
     }
     // The window is painted whole at its new size: what changed before
@@ -146,14 +219,22 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
 {
     if (points.empty())
         return;
+    const Ink k = ink(colour);
     makeWritable();
     // Qt's code that ran before (a painter, a fill) may have left them in use.
     clearUpperVectorState();
+    if (indexed_)
+        dotsOf(points, k.as<uchar>());
+    else
+        dotsOf(points, k.as<QRgb>());
+}
+
+template <class T> void Surface::dotsOf(std::span<const Point> points, T pixel)
+{
     const int w = deviceWidth();
     const double kx = pixelsPerUnitX(), ky = pixelsPerUnitY(), dpr = dpr_;
     const int width = width_, height = height_;
-    const QRgb pixel = 0xff000000u | colour;
-    const Pixels out = pixels();
+    const Pixels<T> out = pixels<T>();
     ChangedPixels::Stream notes(changes_.notes());
     if (w == 1) {
         const double right = width, bottom = height;
@@ -172,7 +253,7 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
             }
         };
         // At ratio 1 the product would be the same value.
-        dpr == 1.0 ? draw.operator()<false>() : draw.operator()<true>();
+        dpr == 1.0 ? draw.template operator()<false>() : draw.template operator()<true>();
         return;
     }
     const Disc& d = disc(w);
@@ -195,6 +276,7 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
 
 void Surface::line(float x1, float y1, float x2, float y2)
 {
+    const Ink k = ink(ForeColor());
     makeWritable();
     const int w = deviceWidth();
     double ax = pixelX(x1) * dpr_, ay = pixelY(y1) * dpr_;
@@ -204,7 +286,7 @@ void Surface::line(float x1, float y1, float x2, float y2)
         return;
     const double sax = snap(ax, w), say = snap(ay, w), sbx = snap(bx, w), sby = snap(by, w);
     if (sax != sbx && say != sby) {
-        slantedLine(sax, say, sbx, sby, w);
+        slantedLine(sax, say, sbx, sby, w, k);
         return;
     }
     // Across or down: the pixels straight into the buffer, as for dots.
@@ -215,13 +297,21 @@ void Surface::line(float x1, float y1, float x2, float y2)
                                       snappedPixel(std::max(ay, by), w) + hi)) &
                          QRect(0, 0, width_, height_);
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        fillRow(y, pixels.left(), pixels.right(), 0xff000000u | ForeColor());
+        fillRow(y, pixels.left(), pixels.right(), k);
 }
 
-void Surface::fillRow(int y, int x0, int x1, QRgb pixel)
+void Surface::fillRow(int y, int x0, int x1, Ink k)
+{
+    if (indexed_)
+        fillRowOf(y, x0, x1, k.as<uchar>());
+    else
+        fillRowOf(y, x0, x1, k.as<QRgb>());
+}
+
+template <class T> void Surface::fillRowOf(int y, int x0, int x1, T pixel)
 {
     // Long runs of one value: what changes is noted as runs.
-    QRgb* r = row(y);
+    T* r = pixels<T>().row(y);
     for (int x = x0; x <= x1; ++x) {
         if (r[x] == pixel)
             continue;
@@ -232,27 +322,28 @@ void Surface::fillRow(int y, int x0, int x1, QRgb pixel)
     }
 }
 
-void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
+void Surface::slantedLine(double ax, double ay, double bx, double by, int w, Ink k)
 {
-    const QRgb pixel = 0xff000000u | ForeColor();
     const LineShapes::Key key{ax, ay, bx, by, w, width_, height_, dpr_};
-    if (const LineShapes::Shape* shape = shapes_.find(key)) {
-        for (const LineShapes::Run& run : *shape)
-            fillRow(run.y, run.x0, run.x1, pixel);
-        return;
-    }
+    const LineShapes::Shape* shape = shapes_.find(key);
+    if (!shape)
+        shape = &learnLine(key, ax, ay, bx, by, w);
+    for (const LineShapes::Run& run : *shape)
+        fillRow(run.y, run.x0, run.x1, k);
+}
+
+const LineShapes::Shape& Surface::learnLine(const LineShapes::Key& key, double ax, double ay,
+                                            double bx, double by, int w)
+{
     // The painter rasterizes it. What it may touch, row by row: the points
     // of the segment within reach of the row, widened by the pen and a
-    // margin. Those pixels are kept, and after the painter the ones that
-    // differ are the change.
+    // margin.
     const double reach = w / 2.0 + 2.0;
     const int top = std::max(0, floorToInt(std::min(ay, by) - reach)),
               bottom = std::min(height_ - 1, floorToInt(std::max(ay, by) + reach));
     const double slope = (bx - ax) / (by - ay); // by != ay: the line slants
     std::vector<Band>& bands = bands_;
-    std::vector<QRgb>& before = before_;
     bands.clear();
-    before.clear();
     for (int y = top; y <= bottom; ++y) {
         // The segment's part between heights y - reach and y + 1 + reach.
         const double lo = std::max(std::min(ay, by), y - reach),
@@ -266,70 +357,57 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w)
         if (x0 > x1)
             continue;
         bands.push_back({y, x0, x1});
-        const QRgb* r = row(y);
-        before.insert(before.end(), r + x0, r + x1 + 1);
-    }
-    // Painted in a colour that none of those pixels holds, what the painter
-    // covers shows, and is learned.
-    QRgb marker = pixel;
-    for (QRgb flip = 0xffffff; flip != 0; flip >>= 1)
-        if (std::find(before.begin(), before.end(), pixel ^ flip) == before.end()) {
-            marker = pixel ^ flip;
-            break;
-        }
-    {
-        QPainter p(&image_);
-        p.resetTransform(); // work in device pixels
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor::fromRgb(marker), w, Qt::SolidLine, Qt::RoundCap));
-        // The painter's device pixel ratio would scale again; undo it.
-        p.scale(1.0 / dpr_, 1.0 / dpr_);
-        p.drawLine(QPointF(ax, ay), QPointF(bx, by));
-    }
-    clearUpperVectorState();
-    makeWritable(); // the painter may have detached the buffer
-    const QRgb* was = before.data();
-    if (marker == pixel) {
-        // Every other colour was there (only on a huge band): the pixels
-        // that differ are the change, and nothing is learned.
-        for (const Band& band : bands) {
-            const QRgb* r = row(band.y) + band.x0;
-            const int n = band.x1 - band.x0 + 1;
-            // Mostly a line drawn again over itself: whole rows alike.
-            if (std::memcmp(r, was, std::size_t(n) * sizeof(QRgb)) != 0)
-                for (int i = 0; i < n; ++i)
-                    if (r[i] != was[i])
-                        changes_.note(band.x0 + i, band.y, true);
-            was += n;
-        }
-        return;
     }
     LineShapes::Shape& shape = shapes_.add(key);
-    for (const Band& band : bands) {
-        QRgb* r = row(band.y);
-        for (int x = band.x0; x <= band.x1;) {
-            if (r[x] != marker) {
-                ++x;
-                continue;
-            }
-            const int from = x;
-            for (; x <= band.x1 && r[x] == marker; ++x) {
-                changes_.note(x, band.y, was[x - band.x0] != pixel);
-                r[x] = pixel;
-            }
-            shape.push_back({band.y, from, x - 1});
+    // A strip at a time: the painter draws the whole line on a byte a pixel
+    // of scratch placed over those rows, and what it covered there is kept.
+    // Moved by whole pixels, its aliased raster is the same.
+    for (std::size_t first = 0; first < bands.size();) {
+        std::size_t last = first;
+        int x0 = bands[first].x0, x1 = bands[first].x1;
+        while (last + 1 < bands.size() && bands[last + 1].y - bands[first].y < kStripRows) {
+            ++last;
+            x0 = std::min(x0, bands[last].x0);
+            x1 = std::max(x1, bands[last].x1);
         }
-        was += band.x1 - band.x0 + 1;
+        const int y0 = bands[first].y, rows = bands[last].y - y0 + 1;
+        const int stride = (x1 - x0 + 1 + 3) & ~3;
+        strip_.assign(std::size_t(stride) * rows, 0);
+        {
+            QImage scratch(strip_.data(), x1 - x0 + 1, rows, stride, QImage::Format_Alpha8);
+            QPainter p(&scratch);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(QColor(Qt::black), w, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(ax - x0, ay - y0), QPointF(bx - x0, by - y0));
+        }
+        for (std::size_t b = first; b <= last; ++b) {
+            const Band& band = bands[b];
+            const uchar* r = strip_.data() + std::size_t(band.y - y0) * stride - x0;
+            for (int x = band.x0; x <= band.x1;) {
+                if (!r[x]) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x <= band.x1 && r[x])
+                    ++x;
+                shape.push_back({band.y, from, x - 1});
+            }
+        }
+        first = last + 1;
     }
+    clearUpperVectorState();
+    return shape;
 }
 
 void Surface::clear()
 {
     if (image_.isNull())
         return;
+    const Ink k = ink(background_);
     makeWritable();
     for (int y = 0; y < height_; ++y)
-        fillRow(y, 0, width_ - 1, 0xff000000u | background_);
+        fillRow(y, 0, width_ - 1, k);
 }
 
 } // namespace forms

@@ -18,12 +18,16 @@ namespace forms {
 
 // A canvas that draws into an image at device resolution. Dots are written
 // straight into the pixel buffer, aliased; pen widths are in logical pixels.
+// The image holds a byte per pixel, an index into its colour table: a
+// drawing of a few colours kept for a whole screen costs a quarter of a
+// screenful. Past 256 colours it goes over to 32 bits a pixel for good.
 class Surface : public Canvas {
 public:
     explicit Surface(QSize logicalSize, qreal devicePixelRatio = 1.0,
                      QRgb background = qRgb(255, 255, 255), double dpi = 96.0);
 
     // Null until something is drawn: a window that never draws keeps no image.
+    // Format_Indexed8, or Format_RGB32 once it needed more colours.
     // Copy it at once if it must be kept: the next drawing after this call
     // leaves a copy made by then as it was, not one made later.
     const QImage& image() const
@@ -49,6 +53,11 @@ public:
         bits_ = nullptr;
         changes_.clear();
     }
+
+    // Rows y0 ... y1 - 1 and columns x0 ... x1 - 1 of the image, in device
+    // pixels, as 32 bits a pixel into `out`: how a window shows an indexed
+    // drawing, a part at a time.
+    void convertRows(QImage& out, int x0, int x1, int y0, int y1) const;
 
     // Where pixels changed value since the last call, in logical pixels:
     // all of them, in rectangles as ChangedPixels joins them.
@@ -88,27 +97,50 @@ private:
     }
     // Allocates the image if need be, and takes its buffer for ourselves.
     void unshareBuffer();
-    QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_); }
+    // A colour as both kinds of image hold it. Finding it may add it to the
+    // colour table, or turn the image to 32 bits; before the buffer is taken.
+    struct Ink {
+        QRgb rgb;
+        uchar index;
+        template <class T> T as() const
+        {
+            if constexpr (sizeof(T) == 1)
+                return index;
+            else
+                return rgb;
+        }
+    };
+    Ink ink(QRgb colour);
     // Where pixels are written: plain memory, so that a loop of dots keeps
-    // it in registers.
-    struct Pixels {
+    // it in registers. T is uchar (an index) or QRgb.
+    template <class T> struct Pixels {
         uchar* bits;
         qsizetype bytesPerLine;
+        T* row(int y) const { return reinterpret_cast<T*>(bits + y * bytesPerLine); }
         // Writes a pixel; whether that changed its value.
-        bool put(int x, int y, QRgb pixel) const
+        bool put(int x, int y, T pixel) const
         {
-            QRgb& p = reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x];
+            T& p = row(y)[x];
             const bool changed = p != pixel;
             p = pixel;
             return changed;
         }
     };
-    Pixels pixels() { return {bits_, bytesPerLine_}; }
+    template <class T> Pixels<T> pixels() { return {bits_, bytesPerLine_}; }
+    template <class T> void dotsOf(std::span<const Point> points, T pixel);
     // Fills device pixels x0 ... x1 of row y, noting the runs that change.
-    void fillRow(int y, int x0, int x1, QRgb pixel);
-    void slantedLine(double ax, double ay, double bx, double by, int w);
+    void fillRow(int y, int x0, int x1, Ink ink);
+    template <class T> void fillRowOf(int y, int x0, int x1, T pixel);
+    void slantedLine(double ax, double ay, double bx, double by, int w, Ink ink);
+    // The pixels the painter covers for a slanted line, learned on a strip
+    // of rows at a time, so that no more than a few rows of scratch are made.
+    const LineShapes::Shape& learnLine(const LineShapes::Key& key, double ax, double ay, double bx,
+                                       double by, int w);
 
     QImage image_;
+    // The image's colour table while it is indexed, to find a colour fast.
+    std::vector<QRgb> colours_;
+    bool indexed_ = true;
     ChangedPixels changes_;
     // The pixel buffer, taken again whenever someone shares the image.
     uchar* bits_ = nullptr;
@@ -118,13 +150,13 @@ private:
     qreal dpr_;
     QRgb background_;
     Disc disc_;
-    // What a slanted line may touch, row by row, and those pixels before
-    // the painter: kept, so that lines allocate nothing.
+    // What a slanted line may touch, row by row, and the strip the painter
+    // draws it on: kept, so that lines allocate nothing.
     struct Band {
         int y, x0, x1;
     };
     std::vector<Band> bands_;
-    std::vector<QRgb> before_;
+    std::vector<uchar> strip_;
     LineShapes shapes_;
 };
 

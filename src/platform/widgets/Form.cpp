@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace forms {
 
@@ -102,9 +103,25 @@ protected:
             p.setClipRect(r);
             if (!imageRect.contains(r))
                 p.fillRect(r, QColor::fromRgb(drawing_->background()));
-            if (!image.isNull())
+            if (image.isNull())
+                continue;
+            if (image.format() != QImage::Format_Indexed8) {
                 p.drawImage(r.topLeft(), image,
                             QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+                continue;
+            }
+            // Indexed pixels, a strip of rows at a time: never a second
+            // screenful, even when the whole window is painted.
+            const int x0 = std::max(0, int(std::floor(r.left() * dpr))),
+                      x1 = std::min(image.width(), int(std::ceil((r.right() + 1) * dpr))),
+                      y0 = std::max(0, int(std::floor(r.top() * dpr))),
+                      y1 = std::min(image.height(), int(std::ceil((r.bottom() + 1) * dpr)));
+            for (int y = y0; y < y1; y += kStripRows) {
+                const int rows = std::min(kStripRows, y1 - y);
+                drawing_->convertRows(strip_, x0, x1, y, y + rows);
+                p.drawImage(QRectF(x0 / dpr, y / dpr, (x1 - x0) / dpr, rows / dpr), strip_,
+                            QRectF(0, 0, x1 - x0, rows));
+            }
         }
         if (e->rect().contains(rect()))
             paintedSize_ = size();
@@ -127,6 +144,9 @@ private:
     QSize paintedSize_;
     bool released_ = false;
     static constexpr int kReleaseMs = 300;
+    // The drawing's rows in 32 bits, on their way to the buffer.
+    QImage strip_;
+    static constexpr int kStripRows = 64;
 };
 
 Frame::Frame(Form& form, QWidget* parent, QString name, const QString& caption,

@@ -166,8 +166,10 @@ bool Runtime::becameActive(Form* form, bool byShow)
     // window active: that is no activation.
     if (active_ == form)
         return false;
+    // A window that covers the screen covers the one before whatever its size:
+    // the title window too gives its buffer back.
     if (active_)
-        active_->deactivated(form->coversScreen() && active_->coversScreen());
+        active_->deactivated(form->coversScreen());
     active_ = form;
     return true;
 }
