@@ -48,12 +48,12 @@ wait_until "the figure to settle" settled colour_count "$f4" '#000080'
 first=$last
 paper=$(pixel_at "$f4" 5 $((h - 5)))
 
-# The buffers shared with the X server: Form1's and the one window on top,
-# not those of the two maximized ones under it, which keep no drawing. The
+# The buffers shared with the X server: the one window on top's, not those
+# of the three under it, which keep no drawing (Form1's is 1.7 MB). The
 # covered windows give theirs back a moment after they are covered.
 shared() { awk '/^RssShmem:/ {print $2 * 1024}' "/proc/$APP_PID/status"; }
 screenful=$((w * h * 4))
-given_back() { [ "$(shared)" -lt $((screenful * 3 / 2 + 2 * 1024 * 1024)) ]; }
+given_back() { [ "$(shared)" -lt $((screenful + 1024 * 1024)) ]; }
 wait_until "the covered windows to give their buffers back" given_back
 echo "shared with the X server: $(shared) bytes, a window $screenful"
 
