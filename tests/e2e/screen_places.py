@@ -7,9 +7,8 @@ Usage: screen_places.py PROGRAM"""
 import math
 import os
 import subprocess
-import sys
 
-from screen_reader import (Atspi, Role, application, check, diagnose, extents, find, fresh, ratio,
+from screen_reader import (Atspi, Role, application, check, drive, extents, find, fresh, ratio,
                            press, shown, text_of, wait_for, window)
 
 SCREEN = Atspi.CoordType.SCREEN
@@ -171,17 +170,7 @@ def run():
 
 
 def main():
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    log = open(os.path.join(os.environ.get("TMPDIR", "/tmp"), "cilindro-e2e.log"), "w")
-    program = subprocess.Popen([sys.argv[1]], env=env, stdout=log, stderr=log)
-    try:
-        run()
-    except BaseException:
-        diagnose(program)
-        raise
-    finally:
-        program.terminate()
-        program.wait(timeout=10)
+    drive(run)
 
 
 if __name__ == "__main__":

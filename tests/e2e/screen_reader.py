@@ -219,18 +219,23 @@ def diagnose(program):
                     "" if status is None else str(status)], timeout=120)
 
 
-def main():
+def drive(walk):
+    """Starts the program named on the command line, walks it and ends it."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     log = open(os.path.join(os.environ.get("TMPDIR", "/tmp"), "cilindro-e2e.log"), "w")
     program = subprocess.Popen([sys.argv[1]], env=env, stdout=log, stderr=log)
     try:
-        run()
+        walk()
     except BaseException:
         diagnose(program)
         raise
     finally:
         program.terminate()
         program.wait(timeout=10)
+
+
+def main():
+    drive(run)
 
 
 def run():
