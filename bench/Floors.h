@@ -47,9 +47,9 @@ public:
             row(int(y))[int(x)] = pixel;
     }
 
-private:
     QRgb* row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * stride_); }
 
+private:
     uchar* bits_;
     qsizetype stride_;
     int width_, height_;

@@ -4,8 +4,8 @@
 // The plot's activation as the tightest straight-line code we can write: the
 // same numbers in the same precisions, the projection, the window test, the
 // mapping to pixels and raw stores into the buffer, frame lines included
-// (the slanted ones as the painter covers them, learned once, as the program
-// learns them).
+// (the slanted ones painted once, on the image, and learned from the band
+// the painter can reach, as the program learns them).
 // It must give the program's image pixel for pixel; the benchmark checks it.
 
 #include "Clip.h"
@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -95,40 +96,80 @@ inline int corner(double v)
     return int(std::floor(v + 0.5));
 }
 
-// The two slanted axes at width 2, painted on a blank image and read back.
-inline std::vector<Run> paintSlantedAxes(QSize size, const View& v)
+// One slanted axis at width 2, painted by the painter on the image itself
+// and learned from what it covered. The painter can reach only the band
+// along the segment (half the pen and a margin): the marker colour is one
+// that no pixel of the band holds, and the band alone is read back, so a
+// first figure costs no image of its own.
+inline void learnSlantedAxis(QImage& image, floors::Pixels& px, QPointF a, QPointF b,
+                             std::vector<Run>& runs)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    const double reach = 3.0;
+    const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+    std::vector<Run> band;
+    for (int y = std::max(0, int(std::floor(top - reach))),
+             end = std::min(px.height() - 1, int(std::floor(bottom + reach)));
+         y <= end; ++y) {
+        const double lo = std::max(top, y - reach), hi = std::min(bottom, y + 1 + reach);
+        if (lo > hi)
+            continue;
+        double xa = a.x(), xb = b.x();
+        if (a.y() != b.y()) {
+            const double slope = (b.x() - a.x()) / (b.y() - a.y());
+            xa = a.x() + slope * (lo - a.y());
+            xb = a.x() + slope * (hi - a.y());
+        }
+        const int x0 = std::max(0, int(std::floor(std::min(xa, xb) - reach))),
+                  x1 = std::min(px.width() - 1, int(std::floor(std::max(xa, xb) + reach)));
+        if (x0 <= x1)
+            band.push_back({y, x0, x1});
+    }
+    auto held = [&](QRgb colour) {
+        for (const Run& r : band)
+            if (std::find(px.row(r.y) + r.x0, px.row(r.y) + r.x1 + 1, colour) !=
+                px.row(r.y) + r.x1 + 1)
+                return true;
+        return false;
+    };
+    QRgb marker = 0xff010203u;
+    while (held(marker))
+        ++marker;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(QColor::fromRgb(marker), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(a, b);
+    }
+    forms::clearUpperVectorState();
+    const QRgb black = 0xff000000u;
+    for (const Run& r : band) {
+        QRgb* row = px.row(r.y);
+        for (int x = r.x0; x <= r.x1; ++x)
+            if (row[x] == marker) {
+                const int from = x;
+                while (x <= r.x1 && row[x] == marker)
+                    row[x++] = black;
+                runs.push_back({r.y, from, x - 1});
+            }
+    }
+}
+
+// The two slanted axes at width 2, painted and learned.
+inline std::vector<Run> paintSlantedAxes(QImage& image, floors::Pixels& px, const View& v)
+{
     const float CX = v.CX, CY = v.CY;
     const double M = -double(CX) * v.CA + double(CY) * v.CB,
                  N = double(CX) * v.CA + double(CY) * v.CB;
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
     const float ends[2][2] = {{float(CX + M), float(CY + N)}, {float(CX + N), float(CY + M)}};
+    std::vector<Run> runs;
     for (const auto& e : ends) {
         double ax = double(CX) * v.kx, ay = double(CY) * v.ky;
         double bx = double(e[0]) * v.kx, by = double(e[1]) * v.ky;
         // The surface's margin for a pen 2 wide.
-        if (!forms::clipSegment(ax, ay, bx, by, -4.0, -4.0, image.width() + 4.0,
-                                image.height() + 4.0))
+        if (!forms::clipSegment(ax, ay, bx, by, -4.0, -4.0, px.width() + 4.0, px.height() + 4.0))
             continue;
-        painter.drawLine(QPointF(std::round(ax), std::round(ay)),
-                         QPointF(std::round(bx), std::round(by)));
-    }
-    painter.end();
-    forms::clearUpperVectorState();
-    std::vector<Run> runs;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* r = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (r[x] != 0xffffffffu) {
-                const int from = x;
-                while (x < image.width() && r[x] != 0xffffffffu)
-                    ++x;
-                runs.push_back({y, from, x - 1});
-            }
+        learnSlantedAxis(image, px, QPointF(std::round(ax), std::round(ay)),
+                         QPointF(std::round(bx), std::round(by)), runs);
     }
     return runs;
 }
@@ -145,8 +186,10 @@ inline void drawFrame(QImage& image, floors::Pixels& px, View v, Axes& axes)
             black);
     // Axes 2 and 3 slant: the painter's pixels for them, learned once.
     if (axes.size != image.size() || axes.CA != v.CA || axes.CB != v.CB || axes.kx != v.kx ||
-        axes.ky != v.ky)
-        axes = {image.size(), v.CA, v.CB, v.kx, v.ky, paintSlantedAxes(image.size(), v)};
+        axes.ky != v.ky) {
+        axes = {image.size(), v.CA, v.CB, v.kx, v.ky, paintSlantedAxes(image, px, v)};
+        return;
+    }
     for (const Run& run : axes.runs)
         px.fill(run.x0, run.y, run.x1, run.y, black);
 }

@@ -2,8 +2,10 @@
 // Drawing times of the plot and the calibration on a 1920 x 1080 kept image,
 // each against a floor: the same pixels worked out in the tightest code we
 // can write (PlotFloor.h, CalibrationFloor.h), checked identical to the
-// program's image. Then how much of the window each drawing asks to repaint
-// for the pixels it changed.
+// program's image after each row's timing. The images are made before the
+// timing, but where the row is a first figure, which makes its image on both
+// sides. Then how much of the window each drawing asks to repaint for the
+// pixels it changed.
 #include "Calibration.h"
 #include "CalibrationFloor.h"
 #include "Plot.h"
@@ -31,16 +33,25 @@ double micros(const std::function<void()>& work)
 
 void printHeader()
 {
-    std::printf("%-44s %25s  %25s\n", "", "program, us", "floor, us");
-    std::printf("%-44s %7s %8s %8s  %7s %8s %8s   %5s\n", "", "min", "median", "max", "min",
+    std::printf("%-46s %25s  %25s\n", "", "program, us", "floor, us");
+    std::printf("%-46s %7s %8s %8s  %7s %8s %8s   %5s\n", "", "min", "median", "max", "min",
                 "median", "max", "ratio");
 }
 
-void report(const char* what, const Spread& program, const Spread& floor)
+// Whether every floor drew the program's pixels and was timed.
+bool allSame = true;
+
+// The ratio is of the medians. A floor is a floor only if it draws the
+// program's pixels and is at most as slow as the program at its best: a
+// ratio below 1 is then no win but a floor that does more, and it says so.
+void report(const char* what, const Spread& program, const Spread& floor, bool same)
 {
-    std::printf("%-44s %7.1f %8.1f %8.1f  %7.1f %8.1f %8.1f   %5.2f\n", what, program.min,
-                program.median, program.max, floor.min, floor.median, floor.max,
-                program.median / floor.median);
+    std::printf(
+        "%-46s %7.1f %8.1f %8.1f  %7.1f %8.1f %8.1f   %5.2f   %s, %s\n", what, program.min,
+        program.median, program.max, floor.min, floor.median, floor.max,
+        program.median / floor.median, same ? "floor pixel-identical" : "FLOOR'S PIXELS DIFFER",
+        floor.min <= program.min ? "floor min <= program min" : "FLOOR SLOWER THAN PROGRAM");
+    allSame = allSame && same;
 }
 
 QImage blank()
@@ -50,9 +61,27 @@ QImage blank()
     return image;
 }
 
+// Two images' pixels by their values, whatever their formats: the
+// program's image need not be RGB32.
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage ra = a.convertToFormat(QImage::Format_RGB32),
+                 rb = b.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < ra.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(ra.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(rb.constScanLine(y));
+        for (int x = 0; x < ra.width(); ++x)
+            if ((p[x] ^ q[x]) & 0xffffff)
+                return false;
+    }
+    return true;
+}
+
 bool same(const char* what, const QImage& floor, const forms::Surface& program)
 {
-    if (floor == program.image())
+    if (samePixels(floor, program.image()))
         return true;
     std::printf("%s: the floor does not draw the program's image\n", what);
     return false;
@@ -77,7 +106,19 @@ struct PlotRun {
     {
         plot.activate(surface, kPlotIncr, floor_plot::kStart, colour, Figure::Ellipse);
     }
+    // The window blank again, its image kept, the colours from the start.
+    void restart()
+    {
+        surface.Cls();
+        surface.takeDrawn();
+        colour = 0;
+    }
 };
+
+void floorActivate(QImage& image, const floor_plot::Tables& tables, int colourIndex)
+{
+    floor_plot::activate(image, tables, kPlotIncr, floor_plot::kStart, colourIndex);
+}
 
 // A first figure on a blank window, then a second over it in the next colour.
 bool checkPlotFloor(const floor_plot::Tables& tables)
@@ -86,41 +127,70 @@ bool checkPlotFloor(const floor_plot::Tables& tables)
     QImage image = blank();
     for (int colourIndex = 1; colourIndex <= 2; ++colourIndex) {
         run.activate();
-        floor_plot::activate(image, tables, kPlotIncr, floor_plot::kStart, colourIndex);
+        floorActivate(image, tables, colourIndex);
         if (!same("plot", image, run.surface))
             return false;
     }
     return true;
 }
 
+// The window's first figure: the program's surface makes its image then, so
+// the floor makes its own too, angle tables and axes' shapes included.
+void benchFirstPlot()
+{
+    constexpr int kFirsts = 60;
+    std::vector<double> program, floorTimes;
+    bool alike = true;
+    for (int r = 0; r < kFirsts; ++r) {
+        PlotRun run;
+        QImage image;
+        auto programFirst = [&] { program.push_back(micros([&] { run.activate(); })); };
+        auto floorFirst = [&] {
+            floorTimes.push_back(micros([&] {
+                const floor_plot::Tables tables = floor_plot::tables();
+                image = blank();
+                floorActivate(image, tables, 1);
+            }));
+        };
+        // Each side first in turn: the second finds the first's pages mapped.
+        if (r % 2) {
+            floorFirst();
+            programFirst();
+        } else {
+            programFirst();
+            floorFirst();
+        }
+        if (r == kFirsts - 1)
+            alike = same("plot, first", image, run.surface);
+    }
+    report("plot: 1st activation, makes its image", Spread(program), Spread(floorTimes), alike);
+}
+
+// Figures over figures on one image made beforehand, each side in the
+// program's colours: the timed part is the drawing alone.
+void benchOverlaid(const floor_plot::Tables& tables, int nth, int samples, const char* what)
+{
+    PlotRun run;
+    QImage image = blank();
+    std::vector<double> program, floorTimes;
+    for (int r = 0; r < samples; ++r) {
+        run.restart();
+        for (int k = 1; k < nth; ++k)
+            run.activate();
+        program.push_back(micros([&] { run.activate(); }));
+        image.fill(Qt::white);
+        for (int k = 1; k < nth; ++k)
+            floorActivate(image, tables, k);
+        floorTimes.push_back(micros([&] { floorActivate(image, tables, nth); }));
+    }
+    report(what, Spread(program), Spread(floorTimes), same(what, image, run.surface));
+}
+
 void benchPlot(const floor_plot::Tables& tables)
 {
-    std::vector<double> single, floorTimes;
-    for (int r = 0; r < kRuns; ++r) {
-        PlotRun run;
-        // Warm: the surface's image exists and the angle tables are made.
-        run.activate();
-        single.push_back(micros([&] { run.activate(); }));
-        QImage image = blank();
-        floor_plot::activate(image, tables, kPlotIncr, floor_plot::kStart, 1);
-        floorTimes.push_back(
-            micros([&] { floor_plot::activate(image, tables, kPlotIncr, floor_plot::kStart, 2); }));
-    }
-    std::vector<double> firsts, hundredths;
-    for (int r = 0; r < 20; ++r) {
-        PlotRun run;
-        for (int k = 1; k <= 100; ++k) {
-            const double us = micros([&] { run.activate(); });
-            if (k == 1)
-                firsts.push_back(us);
-            if (k == 100)
-                hundredths.push_back(us);
-        }
-    }
-    const Spread floor(floorTimes);
-    report("plot: one activation (frame and ellipse)", Spread(single), floor);
-    report("plot: 1st of 100 overlaid (makes the image)", Spread(firsts), floor);
-    report("plot: 100th of 100 overlaid activations", Spread(hundredths), floor);
+    benchFirstPlot();
+    benchOverlaid(tables, 2, kRuns, "plot: 2nd activation, over the 1st");
+    benchOverlaid(tables, 100, 20, "plot: 100th of 100 overlaid activations");
 }
 
 // --- calibration --------------------------------------------------------------
@@ -171,7 +241,8 @@ void benchCalibration(const floor_calibration::Circle& circle)
         steps.push_back(micros([&] { run.step(r); }));
         floorTimes.push_back(micros([&] { floor_calibration::step(image, circle, stepRatio(r)); }));
     }
-    report("calibration: one scroll step (axes, 3600 pts)", Spread(steps), Spread(floorTimes));
+    report("calibration: one scroll step (axes, 3600 pts)", Spread(steps), Spread(floorTimes),
+           same("calibration", image, run.surface));
 }
 
 // --- what is repainted ----------------------------------------------------------
@@ -181,17 +252,18 @@ void benchCalibration(const floor_calibration::Circle& circle)
 // a changed pixel, which the screen would then never show.
 bool reportRepainted(const char* what, forms::Surface& surface, const std::function<void()>& draw)
 {
-    const QImage before = surface.image().copy();
+    // In RGB32 whatever the surface keeps: pixels compared by value.
+    const QImage before = surface.image().convertToFormat(QImage::Format_RGB32).copy();
     surface.takeDrawn();
     draw();
     const QRegion region = surface.takeDrawn();
-    const QImage& after = surface.image();
+    const QImage after = surface.image().convertToFormat(QImage::Format_RGB32);
     long long changed = 0, missed = 0;
     for (int y = 0; y < after.height(); ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
         for (int x = 0; x < after.width(); ++x)
-            if (a[x] != b[x]) {
+            if ((a[x] ^ b[x]) & 0xffffff) {
                 ++changed;
                 missed += !region.contains(QPoint(x, y));
             }
@@ -229,9 +301,9 @@ int main(int argc, char** argv)
     const floor_calibration::Circle circle = floor_calibration::circle();
     if (!checkPlotFloor(tables) || !checkCalibrationFloor(circle))
         return 1;
-    std::printf("floors: pixel-identical to the program's images\n");
+    std::printf("floors: pixel-identical to the program's images before the timing\n");
     printHeader();
     benchPlot(tables);
     benchCalibration(circle);
-    return repainted() ? 0 : 1;
+    return repainted() && allSame ? 0 : 1;
 }

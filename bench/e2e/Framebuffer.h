@@ -38,11 +38,11 @@ public:
     Frame frame() const;
     // Waits until the screen has not changed for `quiet` ms, 10 s at most.
     Frame settled(int quiet = 250) const;
+    // Compared in place: a large screen is not copied at each look.
+    bool shows(const Frame& f) const;
 
 private:
     const uint32_t* row(int y) const { return pixels_ + std::size_t(y) * stride_; }
-    // Compared in place: a large screen is not copied at each look.
-    bool shows(const Frame& f) const;
 
     int width_, height_;
     void* map_ = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace screen {
@@ -26,29 +27,96 @@ struct Series {
     }
 };
 
-void report(const char* what, const Series& s, const char* unit = "ms")
+// What a row says of its floor and its goal.
+struct Row {
+    const char* what;
+    // How the floor's pixels were checked against the program's.
+    std::string same;
+    // The pixels each side's learned change watches, summed over the
+    // learned runs.
+    std::size_t programPixels = 0, floorPixels = 0;
+    // The median ratio's goal, if the row has one.
+    double goal = 0;
+};
+
+void report(const Row& row, const Series& s, const char* unit = "ms")
 {
     const bench::Spread p(s.program), f(s.theirs), r(s.ratio);
     std::printf(
         "%-40s program %7.1f %7.1f %7.1f %s   floor %7.1f %7.1f %7.1f   ratio %5.2f %5.2f %5.2f"
         "   (min median max, %zu pairs)\n",
-        what, p.min, p.median, p.max, unit, f.min, f.median, f.max, r.min, r.median, r.max,
+        row.what, p.min, p.median, p.max, unit, f.min, f.median, f.max, r.min, r.median, r.max,
         s.ratio.size());
+    std::printf("  %s; %s", row.same.c_str(),
+                f.min <= p.min ? "floor min <= program min" : "FLOOR SLOWER THAN PROGRAM");
+    if (row.programPixels)
+        std::printf("; watched px: program %zu, floor %zu", row.programPixels, row.floorPixels);
+    if (row.goal > 0)
+        std::printf("; goal <= %.1fx: %s", row.goal, r.median <= row.goal ? "met" : "NOT MET");
+    std::printf("\n");
 }
 
-// Learns what an action changes, from a quiet screen to a quiet screen; or
-// times it against what was learned, and lets the screen settle.
-double measure(Desk& s, Change& c, bool learning, const std::function<void()>& action)
+// The screen once it has stopped changing for good: a settled screen, then
+// one that stays so for a longer quiet time, until the two agree. On a big
+// screen a window can sit unchanged for longer than the usual quiet time
+// before its content comes, so the longer time grows with the screen. The
+// last such screen of each desk is kept: before an action, a screen that
+// still shows it needs no second wait (after one, it may not have begun).
+Frame finalScreen(Desk& s, bool beforeAction = false)
 {
-    const auto before = s.settled();
+    static std::map<const Desk*, Frame> last;
+    Frame& kept = last[&s];
+    if (beforeAction && !kept.empty() && s.screen().shows(kept))
+        return kept;
+    const double screens = double(s.width()) * s.height() / (1920.0 * 1080.0);
+    const int longQuiet = int(std::clamp(500.0 * screens, 500.0, 2000.0));
+    Frame f = s.settled();
+    for (int i = 0; i < 20; ++i) {
+        Frame later = s.screen().settled(longQuiet);
+        if (later == f)
+            return kept = f;
+        f = std::move(later);
+    }
+    die("the screen never stopped changing");
+}
+
+// Learns what an action changes, from a screen that has stopped changing to
+// the next one, once `arrived` says that what the action brings is there;
+// `after` keeps that screen. Or times the action against what was learned,
+// and lets the screen settle.
+double measure(Desk& s, Change& c, bool learning, const std::function<void()>& action,
+               const std::function<void()>& arrived = {}, Frame* after = nullptr)
+{
     if (learning) {
+        const Frame before = finalScreen(s, true);
         action();
-        c = learn(before, s.settled());
+        if (arrived)
+            arrived();
+        Frame now = finalScreen(s);
+        c = learn(before, now);
+        if (c.pixels.empty())
+            die("an action changed nothing on the screen");
+        if (after)
+            *after = std::move(now);
         return 0;
     }
+    s.settled();
     const double ms = timed(s.screen(), c, action);
     s.settled();
     return ms;
+}
+
+// Waits for a window to have its final size: that of a maximized window
+// seen before on the same screen.
+void waitSized(Desk& s, const std::string& title, const Rect& like)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const Rect r = s.window(title);
+        if (r.w == like.w && r.h == like.h)
+            return;
+        bench::pause(10);
+    }
+    die("the window " + title + " never had its final size");
 }
 
 // The plot floor, or its memory floor, drawing at the program's ratio.
@@ -57,10 +125,10 @@ pid_t startFloor(const Bench& b, const std::string& mode)
     return spawn({b.floorApp, mode, std::to_string(kBarValue)}, b.theirs.display());
 }
 
-// The plot floor's AVANTI lies under a click at (200, 200) of its front window.
+// The plot floor's AVANTI lies where the program's parameter window has it.
 void pressFloorAvanti(Desk& s, const Rect& front)
 {
-    s.click(front.x + 200, front.y + 200);
+    press(s, front, kForm3Avanti);
 }
 
 void settleBoth(Bench& b)
@@ -118,7 +186,28 @@ PlotPixels comparePixels(const Frame& pa, int strideA, Rect a, const Frame& pb, 
     return n;
 }
 
-// Fails the benchmark unless the plot floor shows the program's figure.
+// Fails the benchmark unless the plot floor's frame shows the program's
+// figure.
+PlotPixels comparePlotFrames(Bench& bench, const Frame& pa, const Frame& pb, const char* what)
+{
+    Desk &ours = bench.ours, &theirs = bench.theirs;
+    const Rect a = ours.window("Form4"), b = theirs.window("FloorPlot");
+    if (a.w != b.w || a.h != b.h)
+        die("the plot windows differ in size: " + std::to_string(a.w) + "x" + std::to_string(a.h) +
+            " and " + std::to_string(b.w) + "x" + std::to_string(b.h));
+    const PlotPixels n = comparePixels(pa, ours.width(), a, pb, theirs.width(), b);
+    if (n.differ > 0 || n.black == 0 || n.coloured == 0) {
+        savePart(bench.dir + "/program.ppm", pa, ours.width(), a);
+        savePart(bench.dir + "/floor.ppm", pb, theirs.width(), b);
+        die(std::string(what) +
+            ": the plot floor's figure is not the program's: " + std::to_string(n.differ) +
+            " pixels differ, the program shows " + std::to_string(n.black) + " black and " +
+            std::to_string(n.coloured) + " coloured; both in " + bench.dir);
+    }
+    return n;
+}
+
+// The same on the screens as they are, the pointers out of the way.
 void comparePlots(Bench& bench, const char* what)
 {
     Desk &ours = bench.ours, &theirs = bench.theirs;
@@ -127,19 +216,9 @@ void comparePlots(Bench& bench, const char* what)
     ours.moveTo(ours.width() - 1, ours.height() - 1);
     theirs.moveTo(theirs.width() - 1, theirs.height() - 1);
     settleBoth(bench);
-    const Rect a = ours.window("Form4"), b = theirs.window("FloorPlot");
-    if (a.w != b.w || a.h != b.h)
-        die("the plot windows differ in size: " + std::to_string(a.w) + "x" + std::to_string(a.h) +
-            " and " + std::to_string(b.w) + "x" + std::to_string(b.h));
-    const Frame pa = ours.screen().frame(), pb = theirs.screen().frame();
-    const PlotPixels n = comparePixels(pa, ours.width(), a, pb, theirs.width(), b);
-    if (n.differ > 0 || n.black == 0 || n.coloured == 0) {
-        savePart(bench.dir + "/program.ppm", pa, ours.width(), a);
-        savePart(bench.dir + "/floor.ppm", pb, theirs.width(), b);
-        die("the plot floor's figure is not the program's: " + std::to_string(n.differ) +
-            " pixels differ, the program shows " + std::to_string(n.black) + " black and " +
-            std::to_string(n.coloured) + " coloured; both in " + bench.dir);
-    }
+    const Rect a = ours.window("Form4");
+    const PlotPixels n =
+        comparePlotFrames(bench, ours.screen().frame(), theirs.screen().frame(), what);
     std::printf(
         "plot floor: pixel-identical to the program's %s (%dx%d, %ld black, %ld coloured)\n", what,
         a.w, a.h, n.black, n.coloured);
@@ -151,42 +230,63 @@ void measureStart(Bench& b)
 {
     Change ours, theirs;
     Series start;
+    Row row{"start -> Form1 painted",
+            "floor not the program's pixels (a window of Form1's size with one label)"};
     for (int r = 0; r <= b.reps; ++r) {
         pid_t p = -1, f = -1;
-        const double pm =
-            measure(b.ours, ours, r == 0, [&] { p = spawn({b.program}, b.ours.display()); });
+        const double pm = measure(
+            b.ours, ours, r == 0, [&] { p = spawn({b.program}, b.ours.display()); },
+            [&] { b.ours.waitWindow("Form1"); });
         stop(p);
-        const double fm = measure(b.theirs, theirs, r == 0, [&] {
-            f = spawn({b.floorApp, "start"}, b.theirs.display());
-        });
+        const double fm = measure(
+            b.theirs, theirs, r == 0,
+            [&] {
+                f = spawn({b.floorApp, "start"}, b.theirs.display());
+            },
+            [&] { b.theirs.waitWindow("FloorStart"); });
         stop(f);
         if (r > 0)
             start.add(pm, fm);
     }
     settleBoth(b);
-    report("start -> Form1 painted", start);
+    row.programPixels = ours.pixels.size();
+    row.floorPixels = theirs.pixels.size();
+    report(row, start);
 }
 
 void measureFirst(Bench& b)
 {
     Change ours, theirs;
     Series first;
+    Row row{"first AVANTI -> figure on screen", ""};
     for (int r = 0; r <= b.reps; ++r) {
         const pid_t p = programToParameters(b.ours, b.program);
         const Rect form3 = b.ours.window("Form3");
-        const double pm =
-            measure(b.ours, ours, r == 0, [&] { press(b.ours, form3, kForm3Avanti); });
+        Frame pa, pb;
+        const double pm = measure(
+            b.ours, ours, r == 0, [&] { press(b.ours, form3, kForm3Avanti); },
+            [&] { waitSized(b.ours, "Form4", form3); }, &pa);
         const pid_t f = startFloor(b, "plot");
         const Rect front = b.theirs.waitWindow("FloorFront");
-        const double fm =
-            measure(b.theirs, theirs, r == 0, [&] { pressFloorAvanti(b.theirs, front); });
-        if (r == 0)
+        waitSized(b.theirs, "FloorFront", form3);
+        const double fm = measure(
+            b.theirs, theirs, r == 0, [&] { pressFloorAvanti(b.theirs, front); },
+            [&] { waitSized(b.theirs, "FloorPlot", front); }, &pb);
+        if (r == 0) {
+            // What was learned is the figure on both, pointer and all.
+            const PlotPixels n = comparePlotFrames(b, pa, pb, "the learned first figure");
+            row.same = "floor pixel-identical to the program's learned screen (" +
+                       std::to_string(n.black) + " black, " + std::to_string(n.coloured) +
+                       " coloured px)";
             comparePlots(b, "figure");
-        else
+        } else {
             first.add(pm, fm);
+        }
         stopPair(b, p, f);
     }
-    report("first AVANTI -> figure on screen", first);
+    row.programPixels = ours.pixels.size();
+    row.floorPixels = theirs.pixels.size();
+    report(row, first);
 }
 
 void measureAgain(Bench& b)
@@ -194,33 +294,60 @@ void measureAgain(Bench& b)
     // Learned on one run, timed on a second that repeats it exactly.
     std::vector<Change> ours(std::size_t(b.reps)), theirs(std::size_t(b.reps));
     Series again;
+    Row row{"AVANTI (Form4 open) -> figure on screen", "", 0, 0, 1.1};
     for (int pass = 0; pass < 2; ++pass) {
         const pid_t p = programToPlot(b.ours, b.program);
+        const Rect form4 = b.ours.window("Form4");
         const pid_t f = startFloor(b, "plot");
         const Rect front = b.theirs.waitWindow("FloorFront");
-        b.theirs.settled();
+        waitSized(b.theirs, "FloorFront", form4);
+        finalScreen(b.theirs);
         pressFloorAvanti(b.theirs, front);
-        b.theirs.waitSettled("FloorPlot");
+        waitSized(b.theirs, "FloorPlot", form4);
+        finalScreen(b.theirs);
+        PlotPixels least{0, -1, -1};
         for (std::size_t r = 0; r < ours.size(); ++r) {
             press(b.ours, b.ours.window("Form4"), kForm4Riprendi);
             press(b.theirs, b.theirs.window("FloorPlot"), kForm4Riprendi);
             const Rect form3 = b.ours.window("Form3");
-            const double pm =
-                measure(b.ours, ours[r], pass == 0, [&] { press(b.ours, form3, kForm3Avanti); });
-            const double fm =
-                measure(b.theirs, theirs[r], pass == 0, [&] { pressFloorAvanti(b.theirs, front); });
-            if (pass == 1)
+            Frame pa, pb;
+            const double pm = measure(
+                b.ours, ours[r], pass == 0, [&] { press(b.ours, form3, kForm3Avanti); },
+                [&] { b.ours.waitWindow("Form4"); }, &pa);
+            const double fm = measure(
+                b.theirs, theirs[r], pass == 0, [&] { pressFloorAvanti(b.theirs, front); },
+                [&] { b.theirs.waitWindow("FloorPlot"); }, &pb);
+            if (pass == 0) {
+                const PlotPixels n = comparePlotFrames(b, pa, pb, "a learned figure");
+                if (least.black < 0 || n.black < least.black)
+                    least = n;
+                row.programPixels += ours[r].pixels.size();
+                row.floorPixels += theirs[r].pixels.size();
+            } else {
                 again.add(pm, fm);
+            }
         }
-        // The pointer moves for this: after the last learned figure only.
-        if (pass == 0)
+        if (pass == 0) {
+            row.same = "floor pixel-identical to the program's " + std::to_string(ours.size()) +
+                       " learned screens (at least " + std::to_string(least.black) + " black, " +
+                       std::to_string(least.coloured) + " coloured px)";
+            // The pointer moves for this: after the last learned figure only.
             comparePlots(b, "figures drawn over each other");
+        }
         stopPair(b, p, f);
     }
-    report("AVANTI (Form4 open) -> figure on screen", again);
+    report(row, again);
 }
 
-void measureMemory(Bench& b)
+namespace {
+
+struct Peaks {
+    long program, floor;
+    std::string stages;
+};
+
+// One run: the program's peak after ten figures, the floor's after its one.
+Peaks memoryRun(Bench& b)
 {
     // Where it goes: resident, private and shared (the X server's copies of
     // the windows' pixels are shared memory), as the windows come.
@@ -243,15 +370,41 @@ void measureMemory(Bench& b)
     reached(p, "figure 10");
     const long programPeak = statusKiB(p, "VmHWM");
     const pid_t f = startFloor(b, "memory");
-    b.theirs.waitSettled("FloorMemory");
+    b.theirs.waitWindow("FloorMemory");
+    waitSized(b.theirs, "FloorMemory", b.ours.window("Form4"));
+    finalScreen(b.theirs);
     const long floorPeak = statusKiB(f, "VmHWM");
     stopPair(b, p, f);
     if (programPeak <= 0 || floorPeak <= 0)
         die("no peak memory read");
-    std::printf("%-40s program %7.1f MB   floor (one window, one image) %7.1f MB   ratio %5.2f\n",
-                "peak memory (VmHWM) after ten figures", programPeak / 1024.0, floorPeak / 1024.0,
-                double(programPeak) / double(floorPeak));
-    std::printf("  the program resident, MB (private + shared):%s\n", stages.c_str());
+    return {programPeak, floorPeak, stages};
+}
+
+} // namespace
+
+void measureMemory(Bench& b)
+{
+    constexpr int kRuns = 3;
+    constexpr double kGoal = 1.2;
+    std::vector<double> program, floor, ratio;
+    std::string stages;
+    for (int r = 0; r < kRuns; ++r) {
+        const Peaks peaks = memoryRun(b);
+        program.push_back(peaks.program / 1024.0);
+        floor.push_back(peaks.floor / 1024.0);
+        ratio.push_back(double(peaks.program) / double(peaks.floor));
+        stages = peaks.stages;
+    }
+    const bench::Spread p(program), f(floor), q(ratio);
+    std::printf("%-40s program %7.1f %7.1f %7.1f MB   floor %7.1f %7.1f %7.1f   ratio %5.2f %5.2f "
+                "%5.2f   (min median max, %d runs)\n",
+                "peak memory (VmHWM) after ten figures", p.min, p.median, p.max, f.min, f.median,
+                f.max, q.min, q.median, q.max, kRuns);
+    std::printf("  floor: one maximized window, one RGB32 image of its size with the figure, one "
+                "button; %s; goal <= %.1fx: %s\n",
+                f.min <= p.min ? "floor min <= program min" : "FLOOR LARGER THAN PROGRAM", kGoal,
+                q.median <= kGoal ? "met" : "NOT MET");
+    std::printf("  the program resident, MB (private + shared), last run:%s\n", stages.c_str());
 }
 
 // Against two floors: the dots alone, and the dots with the scroll bar and
@@ -263,6 +416,10 @@ void measureCalibration(Bench& b)
     const std::size_t n = std::size_t(std::min(b.reps, 29));
     std::vector<Change> ours(n), theirs(n), alike(n);
     Series step, stepSame;
+    const char* stand =
+        "floor not the program's pixels (3,600 dots of an ellipse, not the program's figure)";
+    Row row{"calibration step -> new pixels", stand},
+        rowSame{"  the floor with scroll bar and field", stand};
     for (int pass = 0; pass < 2; ++pass) {
         const pid_t p = spawn({b.program}, b.ours.display());
         press(b.ours, b.ours.waitWindow("Form1"), kForm1Avanti);
@@ -277,7 +434,12 @@ void measureCalibration(Bench& b)
             const double fm =
                 measure(b.theirs, theirs[r], learning, [&] { b.theirs.key(XK_Right); });
             const double gm = measure(same, alike[r], learning, [&] { same.key(XK_Right); });
-            if (!learning) {
+            if (learning) {
+                row.programPixels += ours[r].pixels.size();
+                row.floorPixels += theirs[r].pixels.size();
+                rowSame.programPixels += ours[r].pixels.size();
+                rowSame.floorPixels += alike[r].pixels.size();
+            } else {
                 step.add(pm, fm);
                 stepSame.add(pm, gm);
             }
@@ -286,8 +448,8 @@ void measureCalibration(Bench& b)
         stopPair(b, p, f);
         same.settled();
     }
-    report("calibration step -> new pixels", step);
-    report("  the floor with scroll bar and field", stepSame);
+    report(row, step);
+    report(rowSame, stepSame);
 }
 
 } // namespace screen

@@ -3,14 +3,17 @@
 // for what the user waits for, written as directly as we can.
 //   floor_app start   a window of the title window's size, painted
 //   floor_app plot VALUE
-//                     a maximized window whose button brings a second
+//                     a maximized window whose button, where the program's
+//                     parameter window has AVANTI, brings a second
 //                     maximized one to the front (first time: shows it) and
 //                     draws the program's next figure there, frame and rims
 //                     included, at the ratio that the calibration bar's
 //                     VALUE gives; the second one's button, where the
 //                     program has RIPRENDI, brings the first back. Buttons,
 //                     as the user clicks a button in the program: they act
-//                     on release.
+//                     on release. The first figure goes straight into the
+//                     window's buffer at its first paint, and the image it
+//                     keeps for the next ones is made after.
 //   floor_app memory VALUE
 //                     one maximized window: one image of its size, with the
 //                     figure, and a button
@@ -22,6 +25,7 @@
 #include "PlotFloor.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFont>
 #include <QImage>
 #include <QKeyEvent>
@@ -30,6 +34,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -42,8 +47,10 @@ namespace {
 
 const QRgb kBackground = qRgb(239, 239, 239);
 
-// Where the program's plot window has RIPRENDI, at 96 dpi.
-const QRect kRiprendi(64, 48, 113, 41);
+// Where the program's plot window has RIPRENDI and its parameter window
+// AVANTI, at 96 dpi: the benchmark clicks both at the same places, and the
+// pointer the server draws is then the same on both screens.
+const QRect kRiprendi(64, 48, 113, 41), kAvanti(600, 304, 129, 49);
 
 // A window that shows an image of its own and reacts to clicks and keys.
 class Canvas : public QWidget {
@@ -52,6 +59,9 @@ public:
     std::function<void()> right;
     std::function<void()> resized;     // draws again at the new size
     std::function<void(QImage&)> made; // draws on an image made at a new size
+    // Draws the first figure straight into the window's buffer, and the
+    // kept image after it.
+    bool paintsFirst = false;
     QImage image;
 
     Canvas() { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -74,6 +84,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override
     {
+        if (paintsFirst && image.isNull() && e->rect() == rect() && paintFirst())
+            return;
         if (made && image.size() != size()) {
             remakeImage();
             made(image);
@@ -83,6 +95,29 @@ protected:
             p.fillRect(e->rect(), QColor(kBackground));
         else
             p.drawImage(e->rect().topLeft(), image, e->rect());
+    }
+    // The least that shows a first figure: the background and the figure
+    // written into the buffer that goes to the screen, where Qt's buffer is
+    // an image of the window's size (X11). The image kept for the figures
+    // that follow is not on the way to the screen: it comes after.
+    bool paintFirst()
+    {
+        {
+            QPainter p(this);
+            p.fillRect(rect(), QColor(kBackground));
+        }
+        QPaintDevice* device = backingStore() ? backingStore()->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return false;
+        auto* buffer = static_cast<QImage*>(device);
+        if (buffer->size() != size() || buffer->depth() != 32)
+            return false;
+        made(*buffer);
+        QTimer::singleShot(0, this, [this] {
+            remakeImage();
+            made(image);
+        });
+        return true;
     }
     void mousePressEvent(QMouseEvent*) override
     {
@@ -155,9 +190,8 @@ int showPlot(double incr)
     Canvas front, plot;
     front.setWindowTitle(QStringLiteral("FloorFront"));
     plot.setWindowTitle(QStringLiteral("FloorPlot"));
-    // Under the benchmark's click at (200, 200).
     QPushButton go(QStringLiteral("AVANTI"), &front), back(QStringLiteral("RIPRENDI"), &plot);
-    go.setGeometry(150, 150, 200, 100);
+    go.setGeometry(kAvanti);
     back.setGeometry(kRiprendi);
     int colour = 0;
     // The first figure waits for the window's final size, as the
@@ -165,6 +199,7 @@ int showPlot(double incr)
     plot.made = [&](QImage& image) {
         floor_plot::activate(image, tables, incr, floor_plot::kStart, colour);
     };
+    plot.paintsFirst = true;
     QObject::connect(&go, &QPushButton::clicked, [&] {
         if (!plot.isVisible())
             plot.showMaximized();

@@ -5,10 +5,10 @@
 // for the same, side by side on two private X servers with openbox. Each
 // ratio is taken over a neighbouring pair of samples, program then floor.
 //
-//   screen_bench PROGRAM FLOOR_APP [REPETITIONS [MEASUREMENT]]
+//   screen_bench PROGRAM FLOOR_APP [REPETITIONS [MEASUREMENTS]]
 //
-// MEASUREMENT is start, first, again, memory or calibration; all without
-// it. The screens are 1920x1080 unless CILINDRO_BENCH_SCREEN says otherwise
+// MEASUREMENTS are some of start, first, again, memory and calibration,
+// with commas between them; all without it. The screens are 1920x1080 unless CILINDRO_BENCH_SCREEN says otherwise
 // (e.g. 7680x4320x24). The plot floor's figures must be the program's, pixel
 // for pixel, or the benchmark fails.
 //
@@ -25,13 +25,23 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 int main(int argc, char** argv)
 {
     using namespace screen;
     if (argc < 3)
-        die("usage: screen_bench PROGRAM FLOOR_APP [REPETITIONS [MEASUREMENT]]");
-    const std::string only = argc > 4 ? argv[4] : "";
+        die("usage: screen_bench PROGRAM FLOOR_APP [REPETITIONS [MEASUREMENTS]]");
+    std::vector<std::string> only;
+    if (argc > 4)
+        for (std::string rest = argv[4]; !rest.empty();) {
+            const std::size_t comma = rest.find(',');
+            only.push_back(rest.substr(0, comma));
+            rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        }
+    auto wanted = [&](const std::string& name) {
+        return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+    };
     const std::pair<const char*, void (*)(Bench&)> measurements[] = {
         {"start", measureStart},
         {"first", measureFirst},
@@ -39,9 +49,10 @@ int main(int argc, char** argv)
         {"memory", measureMemory},
         {"calibration", measureCalibration},
     };
-    if (!only.empty() && std::none_of(std::begin(measurements), std::end(measurements),
-                                      [&](const auto& m) { return only == m.first; }))
-        die("no measurement " + only + ": start, first, again, memory or calibration");
+    for (const std::string& name : only)
+        if (std::none_of(std::begin(measurements), std::end(measurements),
+                         [&](const auto& m) { return name == m.first; }))
+            die("no measurement " + name + ": start, first, again, memory or calibration");
     char dirTemplate[] = "/tmp/screen-bench-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
     const ScreenSize screen = screenFromEnvironment();
@@ -52,7 +63,7 @@ int main(int argc, char** argv)
                 theirs.display().c_str(), screen.text().c_str(), b.reps);
     std::fflush(stdout);
     for (const auto& [name, run] : measurements)
-        if (only.empty() || only == name) {
+        if (wanted(name)) {
             run(b);
             std::fflush(stdout);
         }
