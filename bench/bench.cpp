@@ -69,10 +69,10 @@ bool samePixels(const QImage& a, const QImage& b)
         return false;
     const QImage ra = a.convertToFormat(QImage::Format_RGB32),
                  rb = b.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < ra.height(); ++y) {
+    for (int y = 0, w = ra.width(); y < ra.height(); ++y) {
         const auto* p = reinterpret_cast<const QRgb*>(ra.constScanLine(y));
         const auto* q = reinterpret_cast<const QRgb*>(rb.constScanLine(y));
-        for (int x = 0; x < ra.width(); ++x)
+        for (int x = 0; x < w; ++x)
             if ((p[x] ^ q[x]) & 0xffffff)
                 return false;
     }
