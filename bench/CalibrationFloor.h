@@ -33,22 +33,31 @@ inline Circle circle()
     return c;
 }
 
-inline void step(QImage& image, const Circle& c, double Incr)
+template <class T> void stepOf(QImage& image, const Circle& c, double Incr)
 {
-    floors::Pixels px(image);
+    floors::PixelsOf<T> px(image);
     const float SW = Calibration::kScaleWidth, SH = float(Incr * double(SW));
     const double kx = px.width() / double(SW), ky = px.height() / double(SH);
     const float CX = SW / 2.0f + Calibration::kCentreOffset, CY = SH / 2.0f;
 
     // The axes at width 1: the pixels that hold them, edge to edge.
-    const QRgb black = 0xff000000u;
+    const T black = floors::colour<T>(0);
     const int x = int(std::floor(double(CX) * kx)), y = int(std::floor(double(CY) * ky));
     px.fill(x, 0, x, int(std::floor(double(SH) * ky)), black);
     px.fill(0, y, int(std::floor(double(SW) * kx)), y, black);
 
-    const QRgb colour = 0xff000000u | forms::QBColor(Calibration::kColour);
+    const T colour = floors::colour<T>(Calibration::kColour);
     for (std::size_t k = 0; k < c.XR.size(); ++k)
         px.dot(double(float(CX + c.XR[k])) * kx, double(float(CY + c.YR[k])) * ky, colour);
+}
+
+// On an image of a byte a pixel with the floors' colour table, or of 32 bits.
+inline void step(QImage& image, const Circle& c, double Incr)
+{
+    if (image.format() == QImage::Format_Indexed8)
+        stepOf<uchar>(image, c, Incr);
+    else
+        stepOf<QRgb>(image, c, Incr);
 }
 
 } // namespace floor_calibration

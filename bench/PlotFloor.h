@@ -4,8 +4,9 @@
 // The plot's activation as the tightest straight-line code we can write: the
 // same numbers in the same precisions, the projection, the window test, the
 // mapping to pixels and raw stores into the buffer, frame lines included
-// (the slanted ones painted once, on the image, and learned from the band
-// the painter can reach, as the program learns them).
+// (the slanted ones painted once and learned from the band the painter can
+// reach, as the program learns them: on the image itself where it has 32
+// bits a pixel, on strips of scratch where it has a byte).
 // It must give the program's image pixel for pixel; the benchmark checks it.
 
 #include "Clip.h"
@@ -96,34 +97,11 @@ inline int corner(double v)
     return int(std::floor(v + 0.5));
 }
 
-// One slanted axis at width 2, painted by the painter on the image itself
-// and learned from what it covered. The painter can reach only the band
-// along the segment (half the pen and a margin): the marker colour is one
-// that no pixel of the band holds, and the band alone is read back, so a
-// first figure costs no image of its own.
-inline void learnSlantedAxis(QImage& image, floors::Pixels& px, QPointF a, QPointF b,
-                             std::vector<Run>& runs)
+// An image of 32 bits: painted on it in a colour that no pixel of the band
+// holds, what shows in that colour is the line.
+inline void learnWithMarker(QImage& image, floors::Pixels& px, QPointF a, QPointF b,
+                            const std::vector<Run>& band, std::vector<Run>& runs)
 {
-    const double reach = 3.0;
-    const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
-    std::vector<Run> band;
-    for (int y = std::max(0, int(std::floor(top - reach))),
-             end = std::min(px.height() - 1, int(std::floor(bottom + reach)));
-         y <= end; ++y) {
-        const double lo = std::max(top, y - reach), hi = std::min(bottom, y + 1 + reach);
-        if (lo > hi)
-            continue;
-        double xa = a.x(), xb = b.x();
-        if (a.y() != b.y()) {
-            const double slope = (b.x() - a.x()) / (b.y() - a.y());
-            xa = a.x() + slope * (lo - a.y());
-            xb = a.x() + slope * (hi - a.y());
-        }
-        const int x0 = std::max(0, int(std::floor(std::min(xa, xb) - reach))),
-                  x1 = std::min(px.width() - 1, int(std::floor(std::max(xa, xb) + reach)));
-        if (x0 <= x1)
-            band.push_back({y, x0, x1});
-    }
     auto held = [&](QRgb colour) {
         for (const Run& r : band)
             if (std::find(px.row(r.y) + r.x0, px.row(r.y) + r.x1 + 1, colour) !=
@@ -154,8 +132,86 @@ inline void learnSlantedAxis(QImage& image, floors::Pixels& px, QPointF a, QPoin
     }
 }
 
+// An image of a byte a pixel, which the painter cannot paint: the line on a
+// byte a pixel of scratch over 64 rows of the band at a time, moved by whole
+// pixels, and the image written where it covered.
+inline void learnOnStrips(floors::PixelsOf<uchar>& px, QPointF a, QPointF b,
+                          const std::vector<Run>& band, std::vector<Run>& runs)
+{
+    std::vector<uchar> strip;
+    const uchar black = floors::colour<uchar>(0);
+    for (std::size_t first = 0; first < band.size();) {
+        std::size_t last = first;
+        int x0 = band[first].x0, x1 = band[first].x1;
+        while (last + 1 < band.size() && band[last + 1].y - band[first].y < 64) {
+            ++last;
+            x0 = std::min(x0, band[last].x0);
+            x1 = std::max(x1, band[last].x1);
+        }
+        const int y0 = band[first].y, rows = band[last].y - y0 + 1;
+        const int stride = (x1 - x0 + 1 + 3) & ~3;
+        strip.assign(std::size_t(stride) * rows, 0);
+        {
+            QImage scratch(strip.data(), x1 - x0 + 1, rows, stride, QImage::Format_Alpha8);
+            QPainter painter(&scratch);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(QPen(QColor(Qt::black), 2, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(a - QPointF(x0, y0), b - QPointF(x0, y0));
+        }
+        for (std::size_t i = first; i <= last; ++i) {
+            const Run& r = band[i];
+            const uchar* covered = strip.data() + std::size_t(r.y - y0) * stride - x0;
+            uchar* row = px.row(r.y);
+            for (int x = r.x0; x <= r.x1; ++x)
+                if (covered[x]) {
+                    const int from = x;
+                    while (x <= r.x1 && covered[x])
+                        row[x++] = black;
+                    runs.push_back({r.y, from, x - 1});
+                }
+        }
+        first = last + 1;
+    }
+    forms::clearUpperVectorState();
+}
+
+// One slanted axis at width 2, painted by the painter on the image itself
+// and learned from what it covered. The painter can reach only the band
+// along the segment (half the pen and a margin): the marker colour is one
+// that no pixel of the band holds, and the band alone is read back, so a
+// first figure costs no image of its own.
+template <class T> void learnSlantedAxis(QImage& image, floors::PixelsOf<T>& px, QPointF a,
+                                         QPointF b, std::vector<Run>& runs)
+{
+    const double reach = 3.0;
+    const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+    std::vector<Run> band;
+    for (int y = std::max(0, int(std::floor(top - reach))),
+             end = std::min(px.height() - 1, int(std::floor(bottom + reach)));
+         y <= end; ++y) {
+        const double lo = std::max(top, y - reach), hi = std::min(bottom, y + 1 + reach);
+        if (lo > hi)
+            continue;
+        double xa = a.x(), xb = b.x();
+        if (a.y() != b.y()) {
+            const double slope = (b.x() - a.x()) / (b.y() - a.y());
+            xa = a.x() + slope * (lo - a.y());
+            xb = a.x() + slope * (hi - a.y());
+        }
+        const int x0 = std::max(0, int(std::floor(std::min(xa, xb) - reach))),
+                  x1 = std::min(px.width() - 1, int(std::floor(std::max(xa, xb) + reach)));
+        if (x0 <= x1)
+            band.push_back({y, x0, x1});
+    }
+    if constexpr (sizeof(T) == 1)
+        learnOnStrips(px, a, b, band, runs);
+    else
+        learnWithMarker(image, px, a, b, band, runs);
+}
+
 // The two slanted axes at width 2, painted and learned.
-inline std::vector<Run> paintSlantedAxes(QImage& image, floors::Pixels& px, const View& v)
+template <class T>
+std::vector<Run> paintSlantedAxes(QImage& image, floors::PixelsOf<T>& px, const View& v)
 {
     const float CX = v.CX, CY = v.CY;
     const double M = -double(CX) * v.CA + double(CY) * v.CB,
@@ -176,9 +232,9 @@ inline std::vector<Run> paintSlantedAxes(QImage& image, floors::Pixels& px, cons
 
 // The three axes at width 2. The view comes as a copy: the caller's stays
 // in registers for its loop.
-inline void drawFrame(QImage& image, floors::Pixels& px, View v, Axes& axes)
+template <class T> void drawFrame(QImage& image, floors::PixelsOf<T>& px, View v, Axes& axes)
 {
-    const QRgb black = 0xff000000u;
+    const T black = floors::colour<T>(0);
     const float CX = v.CX, CY = v.CY;
     // Axis 1, straight down: the pixel columns either side of the snapped
     // corner.
@@ -196,12 +252,12 @@ inline void drawFrame(QImage& image, floors::Pixels& px, View v, Axes& axes)
 
 // One activation of the elliptic cylinder, frame first, at pen widths in
 // device pixels of a 1:1 image.
-inline void activate(QImage& image, const Tables& t, double Incr, const PlotParameters& p,
-                     int colourIndex)
+template <class T> void activateOf(QImage& image, const Tables& t, double Incr,
+                                   const PlotParameters& p, int colourIndex)
 {
     const View v = view(image.size(), Incr, p);
-    const QRgb black = 0xff000000u, colour = 0xff000000u | forms::QBColor(colourIndex);
-    floors::Pixels px(image);
+    const T black = floors::colour<T>(0), colour = floors::colour<T>(colourIndex);
+    floors::PixelsOf<T> px(image);
     // Whatever ran before (here the image's fill) may have left the vector
     // registers' upper halves in use, as the program's surface knows.
     forms::clearUpperVectorState();
@@ -233,6 +289,16 @@ inline void activate(QImage& image, const Tables& t, double Incr, const PlotPara
             }
         }
     }
+}
+
+// On an image of a byte a pixel with the floors' colour table, or of 32 bits.
+inline void activate(QImage& image, const Tables& t, double Incr, const PlotParameters& p,
+                     int colourIndex)
+{
+    if (image.format() == QImage::Format_Indexed8)
+        activateOf<uchar>(image, t, Incr, p, colourIndex);
+    else
+        activateOf<QRgb>(image, t, Incr, p, colourIndex);
 }
 
 } // namespace floor_plot

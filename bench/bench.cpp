@@ -54,10 +54,12 @@ void report(const char* what, const Spread& program, const Spread& floor, bool s
     allSame = allSame && same;
 }
 
+// A byte a pixel, as the program keeps its drawing: the background at 0.
 QImage blank()
 {
-    QImage image(kSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image(kSize, QImage::Format_Indexed8);
+    image.setColorTable(floors::colourTable(qRgb(255, 255, 255)));
+    image.fill(0);
     return image;
 }
 
@@ -178,7 +180,7 @@ void benchOverlaid(const floor_plot::Tables& tables, int nth, int samples, const
         for (int k = 1; k < nth; ++k)
             run.activate();
         program.push_back(micros([&] { run.activate(); }));
-        image.fill(Qt::white);
+        image.fill(0); // the background
         for (int k = 1; k < nth; ++k)
             floorActivate(image, tables, k);
         floorTimes.push_back(micros([&] { floorActivate(image, tables, nth); }));
