@@ -20,16 +20,22 @@ QSize deviceSize(QSize logicalSize, qreal dpr)
             std::max(1, int(std::lround(logicalSize.height() * dpr)))};
 }
 
-// A blank image: one colour, the background, at index 0.
-QImage makeImage(QSize device, qreal dpr, QRgb background)
+// A blank image, indexed (the background alone, at index 0) unless it is
+// told 32 bits.
+QImage makeImage(QSize device, qreal dpr, QRgb background,
+                 QImage::Format format = QImage::Format_Indexed8)
 {
-    QImage image(device, QImage::Format_Indexed8);
+    QImage image(device, format);
     // Qt gives a null image when there is no memory for it; thrown, it is
     // told like any other allocation that failed, not written through.
     if (image.isNull())
         throw std::bad_alloc();
-    image.setColorTable({0xff000000u | background});
-    image.fill(0);
+    if (format == QImage::Format_Indexed8) {
+        image.setColorTable({0xff000000u | background});
+        image.fill(0);
+    } else {
+        image.fill(0xff000000u | background);
+    }
     image.setDevicePixelRatio(dpr);
     return image;
 }
@@ -70,7 +76,6 @@ void Surface::allocate()
 {
     image_ = makeImage(deviceSize(size(), dpr_), dpr_, background_);
     colours_ = {0xff000000u | background_};
-    indexed_ = true;
     bits_ = nullptr;
     changes_.setSize(image_.width(), image_.height());
 }
@@ -80,7 +85,7 @@ Surface::Ink Surface::ink(QRgb colour)
     const QRgb rgb = 0xff000000u | colour;
     if (image_.isNull())
         allocate();
-    if (!indexed_)
+    if (!indexed())
         return {rgb, 0};
     const auto known = std::find(colours_.begin(), colours_.end(), rgb);
     if (known != colours_.end())
@@ -101,7 +106,6 @@ Surface::Ink Surface::ink(QRgb colour)
     wide.setDevicePixelRatio(dpr_);
     image_ = std::move(wide);
     colours_.clear();
-    indexed_ = false;
     bits_ = nullptr;
     return {rgb, 0};
 }
@@ -113,7 +117,7 @@ void Surface::convertRows(QImage& out, int x0, int x1, int y0, int y1) const
         out = QImage(std::max(w, out.width()), std::max(h, out.height()), QImage::Format_RGB32);
     if (out.isNull())
         throw std::bad_alloc();
-    if (!indexed_) {
+    if (!indexed()) {
         for (int y = 0; y < h; ++y)
             std::memcpy(out.scanLine(y), image_.constScanLine(y0 + y) + std::size_t(x0) * 4,
                         std::size_t(w) * 4);
@@ -146,23 +150,15 @@ void Surface::resize(QSize logicalSize, bool keep)
     } else if (!keep) {
         image_ = makeImage(device, dpr_, background_);
         colours_ = {0xff000000u | background_};
-        indexed_ = true;
     } else if (device.width() > image_.width() || device.height() > image_.height()) {
         // A kept drawing is never cropped: the image only grows, so a window
         // made small and large again shows all it drew.
-        const QSize grown = device.expandedTo(image_.size());
         QImage next =
-            indexed_ ? makeImage(grown, dpr_, background_) : QImage(grown, QImage::Format_RGB32);
-        if (next.isNull())
-            throw std::bad_alloc();
-        if (indexed_) {
+            makeImage(device.expandedTo(image_.size()), dpr_, background_, image_.format());
+        if (indexed())
             next.setColorTable(image_.colorTable());
-        } else {
-            next.fill(0xff000000u | background_);
-            next.setDevicePixelRatio(dpr_);
-        }
         const QImage& old = image_;
-        const std::size_t bytes = std::size_t(old.width()) * (indexed_ ? 1 : 4);
+        const std::size_t bytes = std::size_t(old.width()) * (indexed() ? 1 : 4);
         for (int y = 0; y < old.height(); ++y)
             std::memcpy(next.scanLine(y), old.constScanLine(y), bytes);
         image_ = std::move(next);
@@ -223,7 +219,7 @@ void Surface::dots(std::span<const Point> points, QRgb colour)
     makeWritable();
     // Qt's code that ran before (a painter, a fill) may have left them in use.
     clearUpperVectorState();
-    if (indexed_)
+    if (indexed())
         dotsOf(points, k.as<uchar>());
     else
         dotsOf(points, k.as<QRgb>());
@@ -302,7 +298,7 @@ void Surface::line(float x1, float y1, float x2, float y2)
 
 void Surface::fillRow(int y, int x0, int x1, Ink k)
 {
-    if (indexed_)
+    if (indexed())
         fillRowOf(y, x0, x1, k.as<uchar>());
     else
         fillRowOf(y, x0, x1, k.as<QRgb>());

@@ -111,6 +111,7 @@ private:
         }
     };
     Ink ink(QRgb colour);
+    bool indexed() const { return image_.format() == QImage::Format_Indexed8; }
     // Where pixels are written: plain memory, so that a loop of dots keeps
     // it in registers. T is uchar (an index) or QRgb.
     template <class T> struct Pixels {
@@ -140,7 +141,6 @@ private:
     QImage image_;
     // The image's colour table while it is indexed, to find a colour fast.
     std::vector<QRgb> colours_;
-    bool indexed_ = true;
     ChangedPixels changes_;
     // The pixel buffer, taken again whenever someone shares the image.
     uchar* bits_ = nullptr;
