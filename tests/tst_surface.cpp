@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChangedPixels.h"
 #include "Clip.h"
+#include "IndexedRow.h"
 #include "Palette.h"
 #include "Pixels.h"
 #include "Surface.h"
@@ -39,6 +40,8 @@ private slots:
     void doubleResolution();
     void copiesKeepWhatTheyHeld();
     void manyColours();
+    void indexedRows_data();
+    void indexedRows();
     void drawnRegion_data();
     void drawnRegion();
     void drawnRegionIsWhatChanged_data();
@@ -274,6 +277,41 @@ void TestSurface::copiesKeepWhatTheyHeld()
 
 // A byte a pixel holds 256 colours; the 257th turns the image to 32 bits
 // with every pixel as it was, and a copy taken before keeps its own.
+void TestSurface::indexedRows_data()
+{
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<int>("offset");
+    // A table of sixteen goes by steps of 32 pixels; one of seventeen does not.
+    for (int colours : {1, 9, 16, 17, 256})
+        for (int offset : {0, 3})
+            QTest::addRow("%d colours, offset %d", colours, offset) << colours << offset;
+}
+
+void TestSurface::indexedRows()
+{
+    QFETCH(int, colours);
+    QFETCH(int, offset);
+    std::vector<QRgb> table;
+    for (int i = 0; i < colours; ++i)
+        table.push_back(0xff000000u | QRgb(i * 0x10305u) | QRgb(i % 3 == 0 ? 0x800000 : 0));
+    // The alpha bytes vary too, and the indices repeat at no step's length.
+    table.back() &= 0x7fffffffu;
+    std::vector<uchar> in(2100);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = uchar((std::uint32_t(i) * 2654435761u >> 13) % std::uint32_t(colours));
+    for (int n : {0, 1, 31, 32, 33, 64, 95, 2048}) {
+        // One pixel beyond the row shows a write past its end.
+        std::vector<QRgb> out(std::size_t(n + offset + 1), 0x12345678u);
+        forms::indexedRow(in.data() + offset, out.data() + offset, n, table);
+        for (int x = 0; x < n; ++x)
+            if (out[std::size_t(offset + x)] != table[in[std::size_t(offset + x)]])
+                QFAIL(qPrintable(QStringLiteral("width %1, pixel %2").arg(n).arg(x)));
+        QCOMPARE(out[std::size_t(offset + n)], 0x12345678u);
+        if (offset > 0)
+            QCOMPARE(out[0], 0x12345678u);
+    }
+}
+
 void TestSurface::manyColours()
 {
     Surface s({40, 40}, 1.0, kBack);

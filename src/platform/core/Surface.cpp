@@ -2,6 +2,7 @@
 #include "Surface.h"
 
 #include "Clip.h"
+#include "IndexedRow.h"
 #include "VectorState.h"
 
 #include <QPainter>
@@ -123,13 +124,9 @@ void Surface::convertRows(QImage& out, int x0, int x1, int y0, int y1) const
                         std::size_t(w) * 4);
         return;
     }
-    const QRgb* table = colours_.data();
-    for (int y = 0; y < h; ++y) {
-        const uchar* in = image_.constScanLine(y0 + y) + x0;
-        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            to[x] = table[in[x]];
-    }
+    for (int y = 0; y < h; ++y)
+        indexedRow(image_.constScanLine(y0 + y) + x0, reinterpret_cast<QRgb*>(out.scanLine(y)), w,
+                   colours_);
 }
 
 QRegion Surface::takeDrawn()
