@@ -4,8 +4,9 @@
 // can write (PlotFloor.h, CalibrationFloor.h), checked identical to the
 // program's image after each row's timing. The images are made before the
 // timing, but where the row is a first figure, which makes its image on both
-// sides. Then how much of the window each drawing asks to repaint for the
-// pixels it changed.
+// sides. One row draws from memory, as the screen does after a pause, and
+// one paints what a figure changed into a window's buffer. Then how much of
+// the window each drawing asks to repaint for the pixels it changed.
 #include "Calibration.h"
 #include "CalibrationFloor.h"
 #include "Plot.h"
@@ -14,8 +15,10 @@
 #include "Timing.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -168,9 +171,20 @@ void benchFirstPlot()
     report("plot: 1st activation, makes its image", Spread(program), Spread(floorTimes), alike);
 }
 
+// Writes more memory than the caches hold, as whatever a user ran while
+// the window waited does: what a drawing reads then comes from memory.
+void emptyCaches()
+{
+    static std::vector<char> other(std::size_t(128) << 20);
+    for (std::size_t i = 0; i < other.size(); i += 64)
+        ++other[i];
+}
+
 // Figures over figures on one image made beforehand, each side in the
-// program's colours: the timed part is the drawing alone.
-void benchOverlaid(const floor_plot::Tables& tables, int nth, int samples, const char* what)
+// program's colours: the timed part is the drawing alone. With cold, the
+// caches are emptied before each drawing, as on the screen after a pause.
+void benchOverlaid(const floor_plot::Tables& tables, int nth, int samples, const char* what,
+                   bool cold = false)
 {
     PlotRun run;
     QImage image = blank();
@@ -179,13 +193,64 @@ void benchOverlaid(const floor_plot::Tables& tables, int nth, int samples, const
         run.restart();
         for (int k = 1; k < nth; ++k)
             run.activate();
+        if (cold)
+            emptyCaches();
         program.push_back(micros([&] { run.activate(); }));
         image.fill(0); // the background
         for (int k = 1; k < nth; ++k)
             floorActivate(image, tables, k);
+        if (cold)
+            emptyCaches();
         floorTimes.push_back(micros([&] { floorActivate(image, tables, nth); }));
     }
     report(what, Spread(program), Spread(floorTimes), same(what, image, run.surface));
+}
+
+// The window's paint of what a second figure changed, into a buffer of 32
+// bits as Qt's on X11: the program turns its bytes into pixels 64 rows at a
+// time, as its window does; the floor keeps 32 bits a pixel and copies them.
+void benchRepaint(const floor_plot::Tables& tables)
+{
+    PlotRun run;
+    run.activate();
+    run.handler();
+    const QRegion region = run.surface.takeDrawn();
+    QImage wide(kSize, QImage::Format_RGB32);
+    wide.fill(0xffffffffu);
+    for (int colourIndex = 1; colourIndex <= 2; ++colourIndex)
+        floor_plot::activate(wide, tables, kPlotIncr, floor_plot::kStart, colourIndex);
+    QImage ours(kSize, QImage::Format_RGB32), theirs(kSize, QImage::Format_RGB32), strip;
+    ours.fill(0);
+    theirs.fill(0);
+    const QImage& drawing = run.surface.image();
+    std::vector<double> program, floorTimes;
+    for (int r = 0; r < kRuns; ++r) {
+        program.push_back(micros([&] {
+            QPainter p(&ours);
+            for (const QRect& rect : region) {
+                p.setClipRect(rect);
+                for (int y = rect.top(); y <= rect.bottom(); y += 64) {
+                    const int rows = std::min(64, rect.bottom() + 1 - y);
+                    run.surface.convertRows(strip, rect.left(), rect.right() + 1, y, y + rows);
+                    p.drawImage(QPoint(rect.left(), y), strip, QRect(0, 0, rect.width(), rows));
+                }
+            }
+        }));
+        floorTimes.push_back(micros([&] {
+            QPainter p(&theirs);
+            for (const QRect& rect : region)
+                p.drawImage(rect.topLeft(), wide, rect);
+        }));
+    }
+    // Where the region reaches, both buffers hold the figure.
+    bool alike = drawing.size() == wide.size();
+    for (const QRect& rect : region)
+        alike = alike && ours.copy(rect) == theirs.copy(rect);
+    long long area = 0;
+    for (const QRect& rect : region)
+        area += qint64(rect.width()) * rect.height();
+    const std::string what = "plot: paint of its " + std::to_string(area / 1000) + "k px changed";
+    report(what.c_str(), Spread(program), Spread(floorTimes), alike);
 }
 
 void benchPlot(const floor_plot::Tables& tables)
@@ -193,6 +258,8 @@ void benchPlot(const floor_plot::Tables& tables)
     benchFirstPlot();
     benchOverlaid(tables, 2, kRuns, "plot: 2nd activation, over the 1st");
     benchOverlaid(tables, 100, 20, "plot: 100th of 100 overlaid activations");
+    benchOverlaid(tables, 2, 40, "plot: 2nd activation, from memory", true);
+    benchRepaint(tables);
 }
 
 // --- calibration --------------------------------------------------------------
