@@ -171,6 +171,15 @@ void benchFirstPlot()
     report("plot: 1st activation, makes its image", Spread(program), Spread(floorTimes), alike);
 }
 
+// The pixels a region's rectangles cover.
+long long regionArea(const QRegion& region)
+{
+    long long area = 0;
+    for (const QRect& r : region)
+        area += qint64(r.width()) * r.height();
+    return area;
+}
+
 // Writes more memory than the caches hold, as whatever a user ran while
 // the window waited does: what a drawing reads then comes from memory.
 void emptyCaches()
@@ -246,10 +255,8 @@ void benchRepaint(const floor_plot::Tables& tables)
     bool alike = drawing.size() == wide.size();
     for (const QRect& rect : region)
         alike = alike && ours.copy(rect) == theirs.copy(rect);
-    long long area = 0;
-    for (const QRect& rect : region)
-        area += qint64(rect.width()) * rect.height();
-    const std::string what = "plot: paint of its " + std::to_string(area / 1000) + "k px changed";
+    const std::string what =
+        "plot: paint of its " + std::to_string(regionArea(region) / 1000) + "k px changed";
     report(what.c_str(), Spread(program), Spread(floorTimes), alike);
 }
 
@@ -337,9 +344,7 @@ bool reportRepainted(const char* what, forms::Surface& surface, const std::funct
                 missed += !region.contains(QPoint(x, y));
             }
     }
-    long long area = 0;
-    for (const QRect& r : region)
-        area += qint64(r.width()) * r.height();
+    const long long area = regionArea(region);
     std::printf("%-44s changed %8lld px   region %8lld px in %3d rects   ratio %7.1f\n", what,
                 changed, area, region.rectCount(), changed ? double(area) / changed : 0.0);
     if (missed)

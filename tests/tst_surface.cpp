@@ -275,8 +275,6 @@ void TestSurface::copiesKeepWhatTheyHeld()
     QCOMPARE(s.image().pixel(7, 7) & 0xffffff, 0u);
 }
 
-// A byte a pixel holds 256 colours; the 257th turns the image to 32 bits
-// with every pixel as it was, and a copy taken before keeps its own.
 void TestSurface::indexedRows_data()
 {
     QTest::addColumn<int>("colours");
@@ -312,6 +310,8 @@ void TestSurface::indexedRows()
     }
 }
 
+// A byte a pixel holds 256 colours; the 257th turns the image to 32 bits
+// with every pixel as it was, and a copy taken before keeps its own.
 void TestSurface::manyColours()
 {
     Surface s({40, 40}, 1.0, kBack);
