@@ -178,6 +178,19 @@ TIMEOUT=60 wait_until "Orca to listen to the accessibility bus" test -e "$TMPDIR
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 key() { xdotool key --delay 30 "$@"; }
+# KEY once for each control it passes, each time once Orca has read the one
+# it reached (a regex of what it says), as a learner moves on: a run of keys
+# sent together leaves Orca under load behind them, echoing each key over the
+# last focus, and the focus the run ends on is not read at all. The last
+# mark is the last key's.
+walk() {
+  local k=$1 name; shift
+  for name in "$@"; do
+    mark
+    key "$k"
+    wait_until "Orca on $name after $k" heard_re "$name"
+  done
+}
 # Orca 48 keeps the descriptions it read for 2 s: an object met again sooner
 # is described as it was, whatever it says now. Where a description changed
 # while the focus was elsewhere, the walk takes a learner's pause before it
@@ -270,9 +283,7 @@ expect "the red instruction" heard "Per calibrare l' impostazione corretta della
 # Orca 48 can lag behind the keys: it would take the key that opens the box
 # after the box, and its echo would cut the message short. The key is pressed
 # once Orca has read where the focus is, as a learner would press it.
-mark
-key Tab Tab
-wait_until "Orca on OK - continua" heard_re "^OK trattino.*continua"
+walk Tab "Rapporto attuale" "^OK trattino.*continua"
 mark
 key space                           # OK - continua
 expect "the message before any move" heard "Impostare la risoluzione SCHERMO"
@@ -281,7 +292,7 @@ mark
 enter                               # its OK
 wait_until "Orca back on OK - continua" heard_re "OK .*continua"
 pace
-key shift+Tab shift+Tab             # back to the bar
+walk shift+Tab "Rapporto attuale" "Rapporto tra altezza e larghezza dello schermo"
 # Right, a step at a time, up to the round figure.
 round_at=""
 for step in $(seq 1 30); do
@@ -317,8 +328,9 @@ expect "the ratio's field named" heard "Rapporto attuale"
 expect "the field's whole ratio 0,55 after its name" heard_after "Rapporto attuale" '^0,55([^0-9].*)?$'
 
 # 3. The parameters: each field's name, then its whole value.
+walk Tab "^OK trattino.*continua"
 mark
-key Tab space                       # OK - continua
+key space                           # OK - continua
 wait_active Form3
 expect "q's field named" heard "Parametro q, asse x"
 expect "q's whole value 30 after its name" heard_after "Parametro q, asse x" '^30([^0-9].*)?$'
@@ -367,9 +379,7 @@ TIMEOUT=30 wait_until "the program to answer after ctrl+Right reached the end of
 key ctrl+a
 xdotool type --delay 30 abc
 wait_until "q's field to hold abc" field_is abc 3
-mark
-key Tab Tab Tab                     # Text2, Text3, AVANTI
-wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+walk Tab "Parametro m, asse y" "Parametro p, asse z" "^AVANTI .*attendere"
 mark
 enter
 expect "the message on q" heard "Parametro q non è un numero"
@@ -383,8 +393,9 @@ if heard "Form3 cornice" || heard "Parametri della figura"; then
   MISSED+=("only the focus told after the message")
 fi
 pace
+walk shift+Tab "Parametro p, asse z" "Parametro m, asse y"
 mark
-key shift+Tab shift+Tab shift+Tab
+key shift+Tab
 expect "q's field again" heard "Parametro q, asse x"
 expect "q's field telling its value was refused" heard "rifiutato"
 key ctrl+a
@@ -392,8 +403,10 @@ xdotool type --delay 30 30
 wait_until "q's field to hold 30 again" field_is 30 2
 
 # 6. The help read line by line, an ellipse, a hyperbola, then a clearing.
+walk Tab "Parametro m, asse y" "Parametro p, asse z" "^AVANTI .*attendere" "^ESCI" "Angolo alfa" \
+  "Angolo beta"
 mark
-key Tab Tab Tab Tab Tab Tab Tab     # to the help document
+key Tab                             # the help document
 expect "the help's first line" heard "I valori PROSPETTICI ASSONOMETRICI sono quelli che danno movimento alla figura"
 mark
 key Down
@@ -406,12 +419,15 @@ mark
 key Insert+f
 expect "the help's red told by Orca+F" heard "rosso"
 mark
-key Tab space                       # Ellisse
+group=$MARK                         # the check on the group reads from here
+key Tab                             # the choice
+wait_until "Orca on Ellisse" heard "Ellisse"
 expect "the option group named" heard "Scelta della Figura pannello"
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+key space                           # Ellisse
 # As with the boxes: the window's sentence is cut short by the echo of a key
 # that Orca 48 takes late, unless Orca has caught up first.
-wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+walk shift+Tab "Guida" "Angolo beta" "Angolo alfa" "^ESCI" "^AVANTI .*attendere"
+MARK=$group
 # By now all that the option group made Orca say is said: the group named
 # once, as the options' context. Orca 48 names a group of radio buttons
 # again from the panel round them, which Orca 43 does not.
@@ -428,18 +444,15 @@ wait_until "a figure" colour_at_least "$f4" '#000080' 100
 expect "Form4 telling the new figure first" heard "Nuova figura, cilindro ellittico in blu scuro"
 expect "the figure wholly inside" heard "tutto dentro la finestra"
 expect "the count after it" heard "In tutto una figura"
-mark
-key Tab Tab                         # RIPRENDI, from ESCI
-wait_until "Orca on RIPRENDI" heard_re "^RIPRENDI( |\\.|$)"
+walk Tab "^Cancella e riprendi" "^RIPRENDI( |\\.|$)"
 mark
 enter
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
-key Tab Tab Tab Tab Tab Down        # Iperbole
-mark
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+walk Tab "^ESCI" "Angolo alfa" "Angolo beta" "Guida" "Ellisse"
+walk Down "Iperbole"
+walk shift+Tab "Guida" "Angolo beta" "Angolo alfa" "^ESCI" "^AVANTI .*attendere"
 mark
 enter
 wait_active Form4
@@ -494,9 +507,7 @@ enter
 wait_active Form3
 wait_until "Orca to read Form3" heard "Parametri della figura"
 pace
-mark
-key Tab Tab Tab Tab Tab             # Iperbole, the choice
-wait_until "Orca on Iperbole" heard "Iperbole"
+walk Tab "^ESCI" "Angolo alfa" "Angolo beta" "Guida" "Iperbole"
 mark
 key Down                            # Parabola
 expect "Parabola telling q's field renamed" heard "Il campo di q ora è il parametro della parabola"
@@ -509,15 +520,15 @@ expect "and m's shown" heard "il campo di m è di nuovo visibile"
 mark
 key Up                              # Ellisse
 wait_until "Orca on Ellisse" heard "Ellisse"
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+walk shift+Tab "Guida" "Angolo beta" "Angolo alfa" "^ESCI" "^AVANTI .*attendere" \
+  "Parametro p, asse z" "Parametro m, asse y" "Parametro q, asse x"
 key ctrl+a
 xdotool type --delay 30 500
 wait_until "q's field to hold 500" field_is 500 3
-key Tab ctrl+a
+walk Tab "Parametro m, asse y"
+key ctrl+a
 xdotool type --delay 30 500
-mark
-key Tab Tab
-wait_until "Orca on AVANTI" heard_re "^AVANTI .*attendere"
+walk Tab "Parametro p, asse z" "^AVANTI .*attendere"
 mark
 enter                               # AVANTI
 wait_active Form4
