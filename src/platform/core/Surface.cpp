@@ -229,20 +229,33 @@ template <class T> void Surface::dotsOf(std::span<const Point> points, T pixel)
     const int width = width_, height = height_;
     const Pixels<T> out = pixels<T>();
     ChangedPixels::Stream notes(changes_.notes());
+    // A batch of dots is found and its pixels asked for first, then written:
+    // after a pause they come from memory, and the reads of their old values
+    // then wait on all of them at once, not one by one.
+    constexpr std::size_t kBatch = 64;
+    int xs[kBatch], ys[kBatch];
     if (w == 1) {
         const double right = width, bottom = height;
         auto draw = [&]<bool scaled>() {
-            for (const Point& p : points) {
-                double dx = double(p.x) * kx, dy = double(p.y) * ky;
-                if constexpr (scaled) {
-                    dx *= dpr;
-                    dy *= dpr;
+            for (std::size_t from = 0; from < points.size(); from += kBatch) {
+                const std::size_t to = std::min(points.size(), from + kBatch);
+                int found = 0;
+                for (std::size_t i = from; i < to; ++i) {
+                    double dx = double(points[i].x) * kx, dy = double(points[i].y) * ky;
+                    if constexpr (scaled) {
+                        dx *= dpr;
+                        dy *= dpr;
+                    }
+                    // The pixel that holds the point; also refuses NaN.
+                    if (!(dx >= 0 && dx < right && dy >= 0 && dy < bottom))
+                        continue;
+                    const int x = int(dx), y = int(dy);
+                    __builtin_prefetch(out.row(y) + x, 1);
+                    xs[found] = x;
+                    ys[found++] = y;
                 }
-                // The pixel that holds the point; also refuses NaN.
-                if (!(dx >= 0 && dx < right && dy >= 0 && dy < bottom))
-                    continue;
-                const int x = int(dx), y = int(dy);
-                notes.note(x, y, out.put(x, y, pixel));
+                for (int i = 0; i < found; ++i)
+                    notes.note(xs[i], ys[i], out.put(xs[i], ys[i], pixel));
             }
         };
         // At ratio 1 the product would be the same value.
@@ -250,19 +263,33 @@ template <class T> void Surface::dotsOf(std::span<const Point> points, T pixel)
         return;
     }
     const Disc& d = disc(w);
-    for (const Point& p : points) {
-        const double dx = double(p.x) * kx * dpr, dy = double(p.y) * ky * dpr;
-        // Also refuses NaN, so no cast below meets a value it cannot hold.
-        if (!(dx > -w && dx < width + w && dy > -w && dy < height + w))
-            continue;
-        const int bx = snappedPixel(dx, w), by = snappedPixel(dy, w);
-        for (const Disc::Span& span : d.spans) {
-            const int py = by + span.dy;
-            if (py < 0 || py >= height)
+    for (std::size_t from = 0; from < points.size(); from += kBatch) {
+        const std::size_t to = std::min(points.size(), from + kBatch);
+        int found = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const double dx = double(points[i].x) * kx * dpr, dy = double(points[i].y) * ky * dpr;
+            // Also refuses NaN, so no cast below meets a value it cannot hold.
+            if (!(dx > -w && dx < width + w && dy > -w && dy < height + w))
                 continue;
-            for (int px = std::max(0, bx + span.x0), end = std::min(width - 1, bx + span.x1);
-                 px <= end; ++px)
-                notes.note(px, py, out.put(px, py, pixel));
+            const int bx = snappedPixel(dx, w), by = snappedPixel(dy, w);
+            for (const Disc::Span& span : d.spans) {
+                const int py = by + span.dy, px = bx + span.x0;
+                if (py >= 0 && py < height && px >= 0 && px < width)
+                    __builtin_prefetch(out.row(py) + px, 1);
+            }
+            xs[found] = bx;
+            ys[found++] = by;
+        }
+        for (int i = 0; i < found; ++i) {
+            const int bx = xs[i], by = ys[i];
+            for (const Disc::Span& span : d.spans) {
+                const int py = by + span.dy;
+                if (py < 0 || py >= height)
+                    continue;
+                for (int px = std::max(0, bx + span.x0), end = std::min(width - 1, bx + span.x1);
+                     px <= end; ++px)
+                    notes.note(px, py, out.put(px, py, pixel));
+            }
         }
     }
 }
@@ -289,8 +316,19 @@ void Surface::line(float x1, float y1, float x2, float y2)
                                QPoint(snappedPixel(std::max(ax, bx), w) + hi,
                                       snappedPixel(std::max(ay, by), w) + hi)) &
                          QRect(0, 0, width_, height_);
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        fillRow(y, pixels.left(), pixels.right(), k);
+    const int top = pixels.top(), bottom = pixels.bottom(), left = pixels.left();
+    for (int y = top; y <= std::min(bottom, top + kRowsAhead - 1); ++y)
+        prefetchPixel(left, y);
+    for (int y = top; y <= bottom; ++y) {
+        if (y + kRowsAhead <= bottom)
+            prefetchPixel(left, y + kRowsAhead);
+        fillRow(y, left, pixels.right(), k);
+    }
+}
+
+void Surface::prefetchPixel(int x, int y) const
+{
+    __builtin_prefetch(bits_ + y * bytesPerLine_ + std::size_t(x) * (indexed() ? 1 : 4), 1);
 }
 
 void Surface::fillRow(int y, int x0, int x1, Ink k)
@@ -321,8 +359,14 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w, Ink
     const LineShapes::Shape* shape = shapes_.find(key);
     if (!shape)
         shape = &learnLine(key, ax, ay, bx, by, w);
-    for (const LineShapes::Run& run : *shape)
-        fillRow(run.y, run.x0, run.x1, k);
+    const LineShapes::Shape& runs = *shape;
+    for (std::size_t i = 0; i < std::min(runs.size(), std::size_t(kRowsAhead)); ++i)
+        prefetchPixel(runs[i].x0, runs[i].y);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (i + kRowsAhead < runs.size())
+            prefetchPixel(runs[i + kRowsAhead].x0, runs[i + kRowsAhead].y);
+        fillRow(runs[i].y, runs[i].x0, runs[i].x1, k);
+    }
 }
 
 const LineShapes::Shape& Surface::learnLine(const LineShapes::Key& key, double ax, double ay,

@@ -129,6 +129,11 @@ private:
     };
     template <class T> Pixels<T> pixels() { return {bits_, bytesPerLine_}; }
     template <class T> void dotsOf(std::span<const Point> points, T pixel);
+    // A line's rows are each a cache line of their own: each is asked for
+    // this many rows before it is filled, so that after a pause the reads of
+    // the old pixels overlap instead of waiting on memory one by one.
+    static constexpr int kRowsAhead = 16;
+    void prefetchPixel(int x, int y) const;
     // Fills device pixels x0 ... x1 of row y, noting the runs that change.
     void fillRow(int y, int x0, int x1, Ink ink);
     template <class T> void fillRowOf(int y, int x0, int x1, T pixel);
