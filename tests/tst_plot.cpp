@@ -2,6 +2,7 @@
 #include "Palette.h"
 #include "ProgramFixture.h"
 
+#include <QBackingStore>
 #include <QTest>
 
 namespace {
@@ -20,6 +21,7 @@ private slots:
     void secondActivationOverlaysAndClearing();
     void shrinkingTheWindowLosesNothing_data();
     void shrinkingTheWindowLosesNothing();
+    void theWindowsBufferHoldsItsDrawing();
 };
 
 void TestPlotWindow::tenFiguresThroughAvanti()
@@ -105,6 +107,40 @@ void TestPlotWindow::shrinkingTheWindowLosesNothing()
     QTRY_COMPARE(w->size(), full);
     QTRY_COMPARE(f.p.form4().surface().size(), full);
     QCOMPARE(w->grab().toImage(), before);
+}
+
+// The window's paint writes its drawing into the window's own buffer: after
+// a first figure, painted whole, and a second, painted where it changed,
+// the buffer shows the drawing pixel for pixel but under the buttons.
+void TestPlotWindow::theWindowsBufferHoldsItsDrawing()
+{
+    Flow f;
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
+    f.avanti();
+    f.riprendi();
+    f.p.form3().Text1.setText(QStringLiteral("20"));
+    f.avanti();
+    QWidget* w = f.p.form4().widget();
+    QBackingStore* store = w->backingStore();
+    QVERIFY(store && store->paintDevice()->devType() == QInternal::Image);
+    const QImage drawing = f.p.form4().drawing().image().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(countColour(drawing, forms::QBColor(2)) > 100);
+    QList<QRect> buttons;
+    for (const QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->inherits("QAbstractButton"))
+            buttons << child->geometry();
+    QCOMPARE(buttons.size(), 3);
+    auto differing = [&] {
+        const QImage& buffer = *static_cast<const QImage*>(store->paintDevice());
+        long n = 0;
+        for (int y = 0; y < std::min(w->height(), drawing.height()); ++y)
+            for (int x = 0; x < std::min(w->width(), drawing.width()); ++x)
+                if (std::none_of(buttons.begin(), buttons.end(),
+                                 [&](const QRect& b) { return b.contains(x, y); }))
+                    n += (buffer.pixel(x, y) | 0xff000000u) != drawing.pixel(x, y);
+        return n;
+    };
+    QTRY_COMPARE(differing(), 0L);
 }
 
 QTEST_MAIN(TestPlotWindow)

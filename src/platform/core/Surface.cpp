@@ -129,6 +129,18 @@ void Surface::convertRows(QImage& out, int x0, int x1, int y0, int y1) const
                    colours_);
 }
 
+void Surface::convertRowsInPlace(QImage& out, int x0, int x1, int y0, int y1) const
+{
+    for (int y = y0; y < y1; ++y) {
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y)) + x0;
+        if (indexed())
+            indexedRow(image_.constScanLine(y) + x0, to, x1 - x0, colours_);
+        else
+            std::memcpy(to, image_.constScanLine(y) + std::size_t(x0) * 4,
+                        std::size_t(x1 - x0) * 4);
+    }
+}
+
 QRegion Surface::takeDrawn()
 {
     QRegion region;

@@ -58,6 +58,9 @@ public:
     // pixels, as 32 bits a pixel into `out`: how a window shows an indexed
     // drawing, a part at a time.
     void convertRows(QImage& out, int x0, int x1, int y0, int y1) const;
+    // The same into the same pixels of `out`, an image of 32 bits a pixel
+    // that reaches them: a window's own buffer, written without a copy.
+    void convertRowsInPlace(QImage& out, int x0, int x1, int y0, int y1) const;
 
     // Where pixels changed value since the last call, in logical pixels:
     // all of them, in rectangles as ChangedPixels joins them.

@@ -8,6 +8,7 @@
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -94,6 +95,7 @@ protected:
         const QImage& image = drawing_->image();
         const qreal dpr = drawing_->devicePixelRatio();
         QPainter p(this);
+        QImage* buffer = ownBuffer(p, dpr);
         // Rectangle by rectangle: two axes across the window and a figure
         // are far less than the rectangle round them.
         const QRectF imageRect(QPointF(0, 0), QSizeF(image.size()) / dpr);
@@ -116,6 +118,12 @@ protected:
                       x1 = std::min(image.width(), int(std::ceil((r.right() + 1) * dpr))),
                       y0 = std::max(0, int(std::floor(r.top() * dpr))),
                       y1 = std::min(image.height(), int(std::ceil((r.bottom() + 1) * dpr)));
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            if (buffer && x1 <= buffer->width() && y1 <= buffer->height()) {
+                drawing_->convertRowsInPlace(*buffer, x0, x1, y0, y1);
+                continue;
+            }
             for (int y = y0; y < y1; y += kStripRows) {
                 const int rows = std::min(kStripRows, y1 - y);
                 drawing_->convertRows(strip_, x0, x1, y, y + rows);
@@ -126,6 +134,22 @@ protected:
         if (e->rect().contains(rect()))
             paintedSize_ = size();
         events_.changed();
+    }
+    // The window's own buffer where this painter writes into it, an image of
+    // 32 bits a pixel: the drawing goes there straight, without a strip to
+    // copy. Not so for a grab or a render elsewhere, nor at a fractional
+    // ratio, where a rectangle's pixels would reach past its edge.
+    QImage* ownBuffer(QPainter& p, qreal dpr)
+    {
+        QBackingStore* store = backingStore();
+        if (!isWindow() || !store || dpr != std::floor(dpr) || !p.paintEngine() ||
+            p.paintEngine()->paintDevice() != store->paintDevice() ||
+            store->paintDevice()->devType() != QInternal::Image)
+            return nullptr;
+        auto* buffer = static_cast<QImage*>(store->paintDevice());
+        const bool wide = buffer->format() == QImage::Format_RGB32 ||
+                          buffer->format() == QImage::Format_ARGB32_Premultiplied;
+        return wide ? buffer : nullptr;
     }
     void resizeEvent(QResizeEvent*) override
     {
