@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace screen {
@@ -119,10 +120,39 @@ void waitSized(Desk& s, const std::string& title, const Rect& like)
     die("the window " + title + " never had its final size");
 }
 
-// The plot floor, or its memory floor, drawing at the program's ratio.
-pid_t startFloor(const Bench& b, const std::string& mode)
+// The plot floor, or its memory floor, drawing at the program's ratio; the
+// plot floor's first window showing the image in `front`.
+pid_t startFloor(const Bench& b, const std::string& mode, const std::string& front = {})
 {
-    return spawn({b.floorApp, mode, std::to_string(kBarValue)}, b.theirs.display());
+    std::vector<std::string> args{b.floorApp, mode, std::to_string(kBarValue)};
+    if (!front.empty())
+        args.push_back(front);
+    return spawn(args, b.theirs.display());
+}
+
+// The pointer out of a window's client area, on its title bar: the server
+// draws it into the framebuffer.
+void pointerAside(Desk& s, const Rect& w, int share = 2)
+{
+    s.moveTo(w.x + w.w * share / 4, std::max(0, w.y - 20));
+}
+
+// A window's client area on the final screen, the pointer aside. Taken
+// with the pointer at two places, which must agree: else it showed.
+Frame clientArea(Desk& s, const Rect& w)
+{
+    Frame shots[2];
+    for (int i = 0; i < 2; ++i) {
+        pointerAside(s, w, 1 + 2 * i);
+        const Frame screen = finalScreen(s);
+        for (int y = w.y; y < w.y + w.h; ++y)
+            shots[i].insert(shots[i].end(), screen.begin() + std::ptrdiff_t(y) * s.width() + w.x,
+                            screen.begin() + std::ptrdiff_t(y) * s.width() + w.x + w.w);
+    }
+    if (shots[0] != shots[1])
+        die("the pointer shows in the client area, wherever it is put on the title bar");
+    pointerAside(s, w);
+    return shots[0];
 }
 
 // The plot floor's AVANTI lies where the program's parameter window has it.
@@ -156,6 +186,33 @@ void savePart(const std::string& file, const Frame& f, int stride, Rect r)
             const char rgb[3] = {char(p >> 16), char(p >> 8 & 0xff), char(p & 0xff)};
             out.write(rgb, 3);
         }
+}
+
+// The parameter window as the program shows it, the pointer aside, kept in
+// a file for the plot floor's first window: from the same screen, the
+// floor's figure then changes the same pixels as the program's does.
+std::string keepFront(Bench& b, Frame& kept)
+{
+    const Rect w = b.ours.window("Form3");
+    kept = clientArea(b.ours, w);
+    const std::string file = b.dir + "/front.ppm";
+    savePart(file, kept, w.w, Rect{0, 0, w.w, w.h});
+    return file;
+}
+
+// Fails the benchmark unless the floor's first window shows what was kept,
+// and leaves its pointer aside.
+void checkFront(Bench& b, const Frame& kept)
+{
+    const Rect w = b.theirs.window("FloorFront");
+    const Frame shown = clientArea(b.theirs, w);
+    if (shown.size() != kept.size())
+        die("the plot floor's first window is not the size of the parameter window");
+    const auto differ = std::inner_product(shown.begin(), shown.end(), kept.begin(), 0L,
+                                           std::plus<>(), std::not_equal_to<>());
+    if (differ > 0)
+        die("the plot floor's first window is not the program's parameter window: " +
+            std::to_string(differ) + " pixels differ");
 }
 
 // The program's pixels against the floor's over the plot windows' client
@@ -259,23 +316,34 @@ void measureFirst(Bench& b)
     Change ours, theirs;
     Series first;
     Row row{"first AVANTI -> figure on screen", ""};
+    Frame front;
+    std::string frontFile;
     for (int r = 0; r <= b.reps; ++r) {
         const pid_t p = programToParameters(b.ours, b.program);
         const Rect form3 = b.ours.window("Form3");
+        if (r == 0)
+            frontFile = keepFront(b, front);
+        else
+            pointerAside(b.ours, form3);
         Frame pa, pb;
         const double pm = measure(
             b.ours, ours, r == 0, [&] { press(b.ours, form3, kForm3Avanti); },
             [&] { waitSized(b.ours, "Form4", form3); }, &pa);
-        const pid_t f = startFloor(b, "plot");
-        const Rect front = b.theirs.waitWindow("FloorFront");
+        const pid_t f = startFloor(b, "plot", frontFile);
+        const Rect floorFront = b.theirs.waitWindow("FloorFront");
         waitSized(b.theirs, "FloorFront", form3);
+        if (r == 0)
+            checkFront(b, front);
+        else
+            pointerAside(b.theirs, b.theirs.window("FloorFront"));
         const double fm = measure(
-            b.theirs, theirs, r == 0, [&] { pressFloorAvanti(b.theirs, front); },
-            [&] { waitSized(b.theirs, "FloorPlot", front); }, &pb);
+            b.theirs, theirs, r == 0, [&] { pressFloorAvanti(b.theirs, floorFront); },
+            [&] { waitSized(b.theirs, "FloorPlot", floorFront); }, &pb);
         if (r == 0) {
             // What was learned is the figure on both, pointer and all.
             const PlotPixels n = comparePlotFrames(b, pa, pb, "the learned first figure");
-            row.same = "floor pixel-identical to the program's learned screen (" +
+            row.same = "floor's first window pixel-identical to the program's parameter "
+                       "window; floor pixel-identical to the program's learned screen (" +
                        std::to_string(n.black) + " black, " + std::to_string(n.coloured) +
                        " coloured px)";
             comparePlots(b, "figure");
@@ -298,18 +366,30 @@ void measureAgain(Bench& b)
     for (int pass = 0; pass < 2; ++pass) {
         const pid_t p = programToPlot(b.ours, b.program);
         const Rect form4 = b.ours.window("Form4");
-        const pid_t f = startFloor(b, "plot");
+        // Both are brought back to the first window before each AVANTI: the
+        // program's as RIPRENDI leaves it is what the floor's shows.
+        press(b.ours, form4, kForm4Riprendi);
+        b.ours.waitSettled("Form3");
+        Frame kept;
+        const pid_t f = startFloor(b, "plot", keepFront(b, kept));
         const Rect front = b.theirs.waitWindow("FloorFront");
         waitSized(b.theirs, "FloorFront", form4);
         finalScreen(b.theirs);
         pressFloorAvanti(b.theirs, front);
         waitSized(b.theirs, "FloorPlot", form4);
         finalScreen(b.theirs);
+        press(b.theirs, b.theirs.window("FloorPlot"), kForm4Riprendi);
+        b.theirs.waitSettled("FloorFront");
+        checkFront(b, kept);
         PlotPixels least{0, -1, -1};
         for (std::size_t r = 0; r < ours.size(); ++r) {
-            press(b.ours, b.ours.window("Form4"), kForm4Riprendi);
-            press(b.theirs, b.theirs.window("FloorPlot"), kForm4Riprendi);
+            if (r > 0) {
+                press(b.ours, b.ours.window("Form4"), kForm4Riprendi);
+                press(b.theirs, b.theirs.window("FloorPlot"), kForm4Riprendi);
+            }
             const Rect form3 = b.ours.window("Form3");
+            pointerAside(b.ours, form3);
+            pointerAside(b.theirs, b.theirs.window("FloorFront"));
             Frame pa, pb;
             const double pm = measure(
                 b.ours, ours[r], pass == 0, [&] { press(b.ours, form3, kForm3Avanti); },
@@ -328,9 +408,11 @@ void measureAgain(Bench& b)
             }
         }
         if (pass == 0) {
-            row.same = "floor pixel-identical to the program's " + std::to_string(ours.size()) +
-                       " learned screens (at least " + std::to_string(least.black) + " black, " +
-                       std::to_string(least.coloured) + " coloured px)";
+            row.same = "floor's first window pixel-identical to the program's parameter "
+                       "window; floor pixel-identical to the program's " +
+                       std::to_string(ours.size()) + " learned screens (at least " +
+                       std::to_string(least.black) + " black, " + std::to_string(least.coloured) +
+                       " coloured px)";
             // The pointer moves for this: after the last learned figure only.
             comparePlots(b, "figures drawn over each other");
         }

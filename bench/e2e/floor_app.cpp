@@ -2,7 +2,7 @@
 // The floors of the screen benchmark: the least a Qt Widgets program can do
 // for what the user waits for, written as directly as we can.
 //   floor_app start   a window of the title window's size, painted
-//   floor_app plot VALUE
+//   floor_app plot VALUE [FRONT]
 //                     a maximized window whose button, where the program's
 //                     parameter window has AVANTI, brings a second
 //                     maximized one to the front (first time: shows it) and
@@ -13,7 +13,12 @@
 //                     as the user clicks a button in the program: they act
 //                     on release. The first figure goes straight into the
 //                     window's buffer at its first paint, and the image it
-//                     keeps for the next ones is made after.
+//                     keeps for the next ones is made after. With FRONT,
+//                     an image of the program's parameter window as it
+//                     shows it, the first window shows that image, and a
+//                     click released where AVANTI is acts as the button:
+//                     the second window then changes the same pixels on
+//                     the screen as the program's plot window does.
 //   floor_app memory VALUE
 //                     one maximized window: one image of its size, with the
 //                     figure, and a button
@@ -31,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -55,7 +61,7 @@ const QRect kRiprendi(64, 48, 113, 41), kAvanti(600, 304, 129, 49);
 // A window that shows an image of its own and reacts to clicks and keys.
 class Canvas : public QWidget {
 public:
-    std::function<void()> clicked;
+    std::function<void(QPoint)> released;
     std::function<void()> right;
     std::function<void()> resized;     // draws again at the new size
     std::function<void(QImage&)> made; // draws on an image made at a new size
@@ -91,9 +97,9 @@ protected:
             made(image);
         }
         QPainter p(this);
-        if (image.isNull())
+        if (!image.rect().contains(e->rect()))
             p.fillRect(e->rect(), QColor(kBackground));
-        else
+        if (!image.isNull())
             p.drawImage(e->rect().topLeft(), image, e->rect());
     }
     // The least that shows a first figure: the background and the figure
@@ -119,10 +125,10 @@ protected:
         });
         return true;
     }
-    void mousePressEvent(QMouseEvent*) override
+    void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (clicked)
-            clicked();
+        if (released)
+            released(e->position().toPoint());
     }
     void resizeEvent(QResizeEvent*) override
     {
@@ -184,7 +190,7 @@ int showStart()
     return QApplication::exec();
 }
 
-int showPlot(double incr)
+int showPlot(double incr, const char* frontFile)
 {
     const floor_plot::Tables tables = floor_plot::tables();
     Canvas front, plot;
@@ -200,7 +206,7 @@ int showPlot(double incr)
         floor_plot::activate(image, tables, incr, floor_plot::kStart, colour);
     };
     plot.paintsFirst = true;
-    QObject::connect(&go, &QPushButton::clicked, [&] {
+    auto avanti = [&] {
         if (!plot.isVisible())
             plot.showMaximized();
         plot.raise();
@@ -210,7 +216,23 @@ int showPlot(double incr)
             return; // drawn when painted
         floor_plot::activate(plot.image, tables, incr, floor_plot::kStart, colour);
         plot.update(figureBounds(plot.size(), tables, incr, floor_plot::kStart));
-    });
+    };
+    if (frontFile) {
+        front.image =
+            QImage(QString::fromLocal8Bit(frontFile)).convertToFormat(QImage::Format_RGB32);
+        if (front.image.isNull()) {
+            std::fprintf(stderr, "floor_app: cannot read %s\n", frontFile);
+            return 2;
+        }
+        // The image shows the program's AVANTI: no button of ours over it.
+        go.hide();
+        front.released = [&](QPoint at) {
+            if (kAvanti.contains(at))
+                avanti();
+        };
+    } else {
+        QObject::connect(&go, &QPushButton::clicked, avanti);
+    }
     QObject::connect(&back, &QPushButton::clicked, [&] {
         front.raise();
         front.activateWindow();
@@ -291,7 +313,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (plot)
-        return showPlot(floors::barRatio(std::atoi(argv[2])));
+        return showPlot(floors::barRatio(std::atoi(argv[2])), argc > 3 ? argv[3] : nullptr);
     if (memory)
         return showMemory(floors::barRatio(std::atoi(argv[2])));
     return showCalibration(argc > 2 && std::strcmp(argv[2], "controls") == 0);
