@@ -9,15 +9,16 @@
 // the window each drawing asks to repaint for the pixels it changed.
 #include "Calibration.h"
 #include "CalibrationFloor.h"
+#include "IndexedRow.h"
 #include "Plot.h"
 #include "PlotFloor.h"
 #include "Surface.h"
 #include "Timing.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -216,43 +217,43 @@ void benchOverlaid(const floor_plot::Tables& tables, int nth, int samples, const
 }
 
 // The window's paint of what a second figure changed, into a buffer of 32
-// bits as Qt's on X11: the program turns its bytes into pixels 64 rows at a
-// time, as its window does; the floor keeps 32 bits a pixel and copies them.
+// bits as Qt's on X11: the program turns its bytes into pixels straight in
+// the buffer, as its window does. The floor keeps its own drawing a byte a
+// pixel, which is less to read than 32 bits, and looks its rows up in one
+// call each.
 void benchRepaint(const floor_plot::Tables& tables)
 {
     PlotRun run;
     run.activate();
     run.handler();
     const QRegion region = run.surface.takeDrawn();
-    QImage wide(kSize, QImage::Format_RGB32);
-    wide.fill(0xffffffffu);
+    QImage bytes = blank();
     for (int colourIndex = 1; colourIndex <= 2; ++colourIndex)
-        floor_plot::activate(wide, tables, kPlotIncr, floor_plot::kStart, colourIndex);
-    QImage ours(kSize, QImage::Format_RGB32), theirs(kSize, QImage::Format_RGB32), strip;
+        floorActivate(bytes, tables, colourIndex);
+    // The plot's indices reach 8: the first sixteen colours are its table.
+    const QList<QRgb> colours = bytes.colorTable();
+    const std::span<const QRgb> table(colours.constData(), 16);
+    QImage ours(kSize, QImage::Format_RGB32), theirs(kSize, QImage::Format_RGB32);
     ours.fill(0);
     theirs.fill(0);
     const QImage& drawing = run.surface.image();
     std::vector<double> program, floorTimes;
     for (int r = 0; r < kRuns; ++r) {
         program.push_back(micros([&] {
-            QPainter p(&ours);
-            for (const QRect& rect : region) {
-                p.setClipRect(rect);
-                for (int y = rect.top(); y <= rect.bottom(); y += 64) {
-                    const int rows = std::min(64, rect.bottom() + 1 - y);
-                    run.surface.convertRows(strip, rect.left(), rect.right() + 1, y, y + rows);
-                    p.drawImage(QPoint(rect.left(), y), strip, QRect(0, 0, rect.width(), rows));
-                }
-            }
+            for (const QRect& rect : region)
+                run.surface.convertRowsInPlace(ours, rect.left(), rect.right() + 1, rect.top(),
+                                               rect.bottom() + 1);
         }));
         floorTimes.push_back(micros([&] {
-            QPainter p(&theirs);
             for (const QRect& rect : region)
-                p.drawImage(rect.topLeft(), wide, rect);
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    forms::indexedRow(bytes.constScanLine(y) + rect.left(),
+                                      reinterpret_cast<QRgb*>(theirs.scanLine(y)) + rect.left(),
+                                      rect.width(), table);
         }));
     }
     // Where the region reaches, both buffers hold the figure.
-    bool alike = drawing.size() == wide.size();
+    bool alike = drawing.size() == bytes.size();
     for (const QRect& rect : region)
         alike = alike && ours.copy(rect) == theirs.copy(rect);
     const std::string what =

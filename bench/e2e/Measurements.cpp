@@ -200,6 +200,10 @@ std::string keepFront(Bench& b, Frame& kept)
     return file;
 }
 
+// What a row says once checkFront has passed.
+constexpr const char* kFrontSame =
+    "floor's first window pixel-identical to the program's parameter window; ";
+
 // Fails the benchmark unless the floor's first window shows what was kept,
 // and leaves its pointer aside.
 void checkFront(Bench& b, const Frame& kept)
@@ -342,8 +346,8 @@ void measureFirst(Bench& b)
         if (r == 0) {
             // What was learned is the figure on both, pointer and all.
             const PlotPixels n = comparePlotFrames(b, pa, pb, "the learned first figure");
-            row.same = "floor's first window pixel-identical to the program's parameter "
-                       "window; floor pixel-identical to the program's learned screen (" +
+            row.same = std::string(kFrontSame) +
+                       "floor pixel-identical to the program's learned screen (" +
                        std::to_string(n.black) + " black, " + std::to_string(n.coloured) +
                        " coloured px)";
             comparePlots(b, "figure");
@@ -408,8 +412,7 @@ void measureAgain(Bench& b)
             }
         }
         if (pass == 0) {
-            row.same = "floor's first window pixel-identical to the program's parameter "
-                       "window; floor pixel-identical to the program's " +
+            row.same = std::string(kFrontSame) + "floor pixel-identical to the program's " +
                        std::to_string(ours.size()) + " learned screens (at least " +
                        std::to_string(least.black) + " black, " + std::to_string(least.coloured) +
                        " coloured px)";

@@ -118,21 +118,18 @@ void Surface::convertRows(QImage& out, int x0, int x1, int y0, int y1) const
         out = QImage(std::max(w, out.width()), std::max(h, out.height()), QImage::Format_RGB32);
     if (out.isNull())
         throw std::bad_alloc();
-    if (!indexed()) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(out.scanLine(y), image_.constScanLine(y0 + y) + std::size_t(x0) * 4,
-                        std::size_t(w) * 4);
-        return;
-    }
-    for (int y = 0; y < h; ++y)
-        indexedRow(image_.constScanLine(y0 + y) + x0, reinterpret_cast<QRgb*>(out.scanLine(y)), w,
-                   colours_);
+    copyRows(out, 0, 0, x0, x1, y0, y1);
 }
 
 void Surface::convertRowsInPlace(QImage& out, int x0, int x1, int y0, int y1) const
 {
+    copyRows(out, x0, y0, x0, x1, y0, y1);
+}
+
+void Surface::copyRows(QImage& out, int toX, int toY, int x0, int x1, int y0, int y1) const
+{
     for (int y = y0; y < y1; ++y) {
-        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y)) + x0;
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(toY + y - y0)) + toX;
         if (indexed())
             indexedRow(image_.constScanLine(y) + x0, to, x1 - x0, colours_);
         else
@@ -328,19 +325,31 @@ void Surface::line(float x1, float y1, float x2, float y2)
                                QPoint(snappedPixel(std::max(ax, bx), w) + hi,
                                       snappedPixel(std::max(ay, by), w) + hi)) &
                          QRect(0, 0, width_, height_);
-    const int top = pixels.top(), bottom = pixels.bottom(), left = pixels.left();
-    for (int y = top; y <= std::min(bottom, top + kRowsAhead - 1); ++y)
-        prefetchPixel(left, y);
-    for (int y = top; y <= bottom; ++y) {
-        if (y + kRowsAhead <= bottom)
-            prefetchPixel(left, y + kRowsAhead);
-        fillRow(y, left, pixels.right(), k);
-    }
+    if (pixels.isEmpty())
+        return;
+    fillRuns(
+        std::size_t(pixels.height()),
+        [&](std::size_t i) {
+            return LineShapes::Run{pixels.top() + int(i), pixels.left(), pixels.right()};
+        },
+        k);
 }
 
-void Surface::prefetchPixel(int x, int y) const
+template <class RunAt> void Surface::fillRuns(std::size_t n, RunAt runAt, Ink k)
 {
-    __builtin_prefetch(bits_ + y * bytesPerLine_ + std::size_t(x) * (indexed() ? 1 : 4), 1);
+    auto prefetch = [&](std::size_t i) {
+        const LineShapes::Run r = runAt(i);
+        __builtin_prefetch(bits_ + r.y * bytesPerLine_ + std::size_t(r.x0) * (indexed() ? 1 : 4),
+                           1);
+    };
+    for (std::size_t i = 0; i < std::min(n, std::size_t(kRowsAhead)); ++i)
+        prefetch(i);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kRowsAhead < n)
+            prefetch(i + kRowsAhead);
+        const LineShapes::Run r = runAt(i);
+        fillRow(r.y, r.x0, r.x1, k);
+    }
 }
 
 void Surface::fillRow(int y, int x0, int x1, Ink k)
@@ -371,14 +380,8 @@ void Surface::slantedLine(double ax, double ay, double bx, double by, int w, Ink
     const LineShapes::Shape* shape = shapes_.find(key);
     if (!shape)
         shape = &learnLine(key, ax, ay, bx, by, w);
-    const LineShapes::Shape& runs = *shape;
-    for (std::size_t i = 0; i < std::min(runs.size(), std::size_t(kRowsAhead)); ++i)
-        prefetchPixel(runs[i].x0, runs[i].y);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (i + kRowsAhead < runs.size())
-            prefetchPixel(runs[i + kRowsAhead].x0, runs[i + kRowsAhead].y);
-        fillRow(runs[i].y, runs[i].x0, runs[i].x1, k);
-    }
+    fillRuns(
+        shape->size(), [shape](std::size_t i) { return (*shape)[i]; }, k);
 }
 
 const LineShapes::Shape& Surface::learnLine(const LineShapes::Key& key, double ax, double ay,

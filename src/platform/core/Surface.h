@@ -136,7 +136,11 @@ private:
     // this many rows before it is filled, so that after a pause the reads of
     // the old pixels overlap instead of waiting on memory one by one.
     static constexpr int kRowsAhead = 16;
-    void prefetchPixel(int x, int y) const;
+    // Fills runs 0 ... n - 1, run i being runAt(i).
+    template <class RunAt> void fillRuns(std::size_t n, RunAt runAt, Ink ink);
+    // Rows y0 ... y1 - 1, columns x0 ... x1 - 1, as 32 bits a pixel into
+    // `out` from (toX, toY).
+    void copyRows(QImage& out, int toX, int toY, int x0, int x1, int y0, int y1) const;
     // Fills device pixels x0 ... x1 of row y, noting the runs that change.
     void fillRow(int y, int x0, int x1, Ink ink);
     template <class T> void fillRowOf(int y, int x0, int x1, T pixel);
