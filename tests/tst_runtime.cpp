@@ -3,6 +3,7 @@
 #include "Forms.h"
 #include "Program.h"
 #include "ProgramFixture.h"
+#include "WrapButton.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +37,15 @@ struct Observed {
     }
 };
 
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 void activateOther(QWidget& other)
 {
     other.show();
@@ -59,6 +69,7 @@ private slots:
     void startBuildsOnlyTheTitleWindow();
     void windowFlow();
     void enterActsAsItComesUp();
+    void clickActsBeforeTheButtonIsPaintedUp();
     void controlsHaveAccessibleNames();
     void titleWindow();
     void qtTextsInTheUsersLanguage();
@@ -347,6 +358,50 @@ void TestRuntime::enterActsAsItComesUp()
     QCOMPARE(seen.messages, QStringList{});
     QTest::keyClick(ok, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(seen.messages, QStringList{QStringLiteral("Impostare la risoluzione SCHERMO")});
+}
+
+void TestRuntime::clickActsBeforeTheButtonIsPaintedUp()
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* button = new forms::widgets::WrapButton(QStringLiteral("AVANTI"), &window);
+    button->setGeometry(10, 10, 120, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCount count;
+    button->installEventFilter(&count);
+    int clicks = 0, paintsAtClick = -1;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        ++clicks;
+        paintsAtClick = count.paints;
+    });
+    // Sent straight, with no events handled in between.
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        const Qt::MouseButton which = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, button->mapToGlobal(at), which, held, Qt::NoModifier);
+        QApplication::sendEvent(button, &e);
+    };
+
+    const int before = count.paints;
+    send(QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+    QVERIFY(button->isDown());
+    send(QEvent::MouseButtonRelease, {20, 20}, Qt::NoButton);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(paintsAtClick, before);
+    QVERIFY(!button->isDown());
+    QTRY_VERIFY(count.paints > before);
+
+    // The press is over: the pointer passing over the button with the mouse
+    // button held, as a drag from elsewhere would, does not press it again.
+    send(QEvent::MouseMove, {20, 20}, Qt::LeftButton);
+    QVERIFY(!button->isDown());
+
+    // Released off the button, a press clicks nothing.
+    send(QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {-5, -5}, Qt::NoButton);
+    QCOMPARE(clicks, 1);
+    QVERIFY(!button->isDown());
+    QTRY_VERIFY(count.paints > before + 1);
 }
 
 void TestRuntime::controlsHaveAccessibleNames()

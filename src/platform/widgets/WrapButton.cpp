@@ -4,6 +4,8 @@
 #include "FocusFrame.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -47,6 +49,41 @@ void WrapButton::keyReleaseEvent(QKeyEvent* e)
         return;
     enterDown_ = false;
     setDown(false);
+    click();
+}
+
+// Qt paints a button at once as it goes down, and again as it comes up
+// before it says it was clicked, each time waiting for the X server. The
+// window a click opens is what the learner waits for: the button shows
+// down, and up again, with the next paint.
+void WrapButton::mousePressEvent(QMouseEvent* e)
+{
+    // Updates already off, as in a covered window: nothing would be painted.
+    if (!updatesEnabled()) {
+        QPushButton::mousePressEvent(e);
+        return;
+    }
+    setUpdatesEnabled(false);
+    QPointer<WrapButton> guard(this);
+    QPushButton::mousePressEvent(e);
+    if (guard)
+        setUpdatesEnabled(true); // paints it later
+}
+
+void WrapButton::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !isDown() || !hitButton(e->position().toPoint())) {
+        QPushButton::mouseReleaseEvent(e);
+        return;
+    }
+    // Its updates stay on while the click acts: a message box it opens
+    // finds the button painted up.
+    setDown(false);
+    QPointer<WrapButton> guard(this);
+    QPushButton::mouseReleaseEvent(e); // no longer down: it ends the press alone
+    if (!guard)
+        return;
+    e->accept();
     click();
 }
 
