@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -137,20 +138,36 @@ void pointerAside(Desk& s, const Rect& w, int share = 2)
     s.moveTo(w.x + w.w * share / 4, std::max(0, w.y - 20));
 }
 
-// A window's client area on the final screen, the pointer aside. Taken
-// with the pointer at two places, which must agree: else it showed.
+// A window's client area on the final screen, the pointer aside. The
+// pointer is drawn from its place down and right, and on a large screen it
+// is taller than the title bar: the area is taken with the pointer at two
+// places, and where the two differ, each pixel comes from the take whose
+// pointer was the farther. A difference far from both pointers is a screen
+// that changed.
 Frame clientArea(Desk& s, const Rect& w)
 {
+    constexpr int kReach = 64; // past the largest pointer a server draws
     Frame shots[2];
+    int pointerX[2];
     for (int i = 0; i < 2; ++i) {
         pointerAside(s, w, 1 + 2 * i);
+        pointerX[i] = w.w * (1 + 2 * i) / 4;
         const Frame screen = finalScreen(s);
         for (int y = w.y; y < w.y + w.h; ++y)
             shots[i].insert(shots[i].end(), screen.begin() + std::ptrdiff_t(y) * s.width() + w.x,
                             screen.begin() + std::ptrdiff_t(y) * s.width() + w.x + w.w);
     }
-    if (shots[0] != shots[1])
-        die("the pointer shows in the client area, wherever it is put on the title bar");
+    for (int y = 0; y < w.h; ++y)
+        for (int x = 0; x < w.w; ++x) {
+            const std::size_t i = std::size_t(y) * w.w + x;
+            if (shots[0][i] == shots[1][i])
+                continue;
+            const int d0 = std::abs(x - pointerX[0]), d1 = std::abs(x - pointerX[1]);
+            if (y >= kReach || std::min(d0, d1) >= kReach)
+                die("the screen changed while the pointer moved aside");
+            if (d0 < d1)
+                shots[0][i] = shots[1][i];
+        }
     pointerAside(s, w);
     return shots[0];
 }
