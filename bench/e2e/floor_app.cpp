@@ -48,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -96,11 +97,34 @@ protected:
             remakeImage();
             made(image);
         }
+        // Straight into the window's buffer, as the program's window
+        // writes its own; rectangle by rectangle: the region's bounds can
+        // be far more.
+        if (QImage* buffer = ownBuffer(); buffer && image.size() == size()) {
+            for (const QRect& r : e->region())
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    std::memcpy(buffer->scanLine(y) + std::size_t(r.left()) * 4,
+                                image.constScanLine(y) + std::size_t(r.left()) * 4,
+                                std::size_t(r.width()) * 4);
+            return;
+        }
         QPainter p(this);
-        if (!image.rect().contains(e->rect()))
-            p.fillRect(e->rect(), QColor(kBackground));
-        if (!image.isNull())
-            p.drawImage(e->rect().topLeft(), image, e->rect());
+        for (const QRect& r : e->region()) {
+            if (!image.rect().contains(r))
+                p.fillRect(r, QColor(kBackground));
+            if (!image.isNull())
+                p.drawImage(r.topLeft(), image, r);
+        }
+    }
+    // Qt's buffer for the window where it is an image of 32 bits of the
+    // window's size (X11), else null.
+    QImage* ownBuffer()
+    {
+        QPaintDevice* device = backingStore() ? backingStore()->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return nullptr;
+        auto* buffer = static_cast<QImage*>(device);
+        return buffer->size() == size() && buffer->depth() == 32 ? buffer : nullptr;
     }
     // The least that shows a first figure: the background and the figure
     // written into the buffer that goes to the screen, where Qt's buffer is
@@ -112,11 +136,8 @@ protected:
             QPainter p(this);
             p.fillRect(rect(), QColor(kBackground));
         }
-        QPaintDevice* device = backingStore() ? backingStore()->paintDevice() : nullptr;
-        if (!device || device->devType() != QInternal::Image)
-            return false;
-        auto* buffer = static_cast<QImage*>(device);
-        if (buffer->size() != size() || buffer->depth() != 32)
+        QImage* buffer = ownBuffer();
+        if (!buffer)
             return false;
         made(*buffer);
         QTimer::singleShot(0, this, [this] {
@@ -143,24 +164,41 @@ protected:
 };
 
 // Where a figure drawn over the last changes pixels: its dots and rims, and
-// the frame where the last one's dots covered it. The layers lie between
-// the first and the last, and the rims' discs reach 2 pixels round.
-QRect figureBounds(QSize size, const floor_plot::Tables& t, double Incr, const PlotParameters& p)
+// the frame where the last one's dots, at the same places, covered it. As
+// the program's window repaints them: the blocks of 64 pixels the dots
+// fall in, the rims' discs reaching 2 pixels round, joined along each row.
+QRegion figureBlocks(QSize size, const floor_plot::Tables& t, double Incr, const PlotParameters& p)
 {
+    constexpr int kBlock = 64;
     const floor_plot::View v = floor_plot::view(size, Incr, p);
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    for (const double Z : {p.PP * t.S[0], p.PP * t.S[80]})
+    const int columns = (size.width() + kBlock - 1) / kBlock,
+              rows = (size.height() + kBlock - 1) / kBlock;
+    std::vector<char> hit(std::size_t(columns) * rows);
+    for (int i = 0; i <= 80; ++i)
         for (int k = 0; k <= 120; ++k) {
             double M, N;
-            v.project(p.PQ * t.c[k], p.PM * t.s[k], Z, M, N);
-            const double x = v.x(M), y = v.y(N);
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            v.project(p.PQ * t.c[k], p.PM * t.s[k], p.PP * t.S[i], M, N);
+            if (!v.inWindow(M, N))
+                continue;
+            const int x = int(std::floor(v.x(M))), y = int(std::floor(v.y(N)));
+            for (const int cy : {y - 2, y + 2})
+                for (const int cx : {x - 2, x + 2})
+                    if (cx >= 0 && cy >= 0 && cx < size.width() && cy < size.height())
+                        hit[std::size_t(cy / kBlock) * columns + cx / kBlock] = 1;
         }
-    if (!(x0 <= x1 && y0 <= y1))
-        return {};
-    const QRect r(QPoint(int(std::floor(x0)) - 2, int(std::floor(y0)) - 2),
-                  QPoint(int(std::floor(x1)) + 2, int(std::floor(y1)) + 2));
-    return r & QRect(QPoint(), size);
+    QRegion region;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns;) {
+            if (!hit[std::size_t(r) * columns + c]) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < columns && hit[std::size_t(r) * columns + c])
+                ++c;
+            region += QRect(first * kBlock, r * kBlock, (c - first) * kBlock, kBlock);
+        }
+    return region & QRect(QPoint(), size);
 }
 
 // 3,600 dots of an ellipse whose height shrinks at each step.
@@ -215,7 +253,7 @@ int showPlot(double incr, const char* frontFile)
         if (plot.image.size() != plot.size())
             return; // drawn when painted
         floor_plot::activate(plot.image, tables, incr, floor_plot::kStart, colour);
-        plot.update(figureBounds(plot.size(), tables, incr, floor_plot::kStart));
+        plot.update(figureBlocks(plot.size(), tables, incr, floor_plot::kStart));
     };
     if (frontFile) {
         front.image =
