@@ -131,11 +131,14 @@ pid_t startFloor(const Bench& b, const std::string& mode, const std::string& fro
     return spawn(args, b.theirs.display());
 }
 
-// The pointer out of a window's client area, on its title bar: the server
-// draws it into the framebuffer.
-void pointerAside(Desk& s, const Rect& w, int share = 2)
+// The pointer out of a window's client area, on its title bar, share
+// quarters across: the server draws it into the framebuffer. Returns its
+// column in the client area.
+int pointerAside(Desk& s, const Rect& w, int share = 2)
 {
-    s.moveTo(w.x + w.w * share / 4, std::max(0, w.y - 20));
+    const int x = w.w * share / 4;
+    s.moveTo(w.x + x, std::max(0, w.y - 20));
+    return x;
 }
 
 // A window's client area on the final screen, the pointer aside. The
@@ -150,8 +153,7 @@ Frame clientArea(Desk& s, const Rect& w)
     Frame shots[2];
     int pointerX[2];
     for (int i = 0; i < 2; ++i) {
-        pointerAside(s, w, 1 + 2 * i);
-        pointerX[i] = w.w * (1 + 2 * i) / 4;
+        pointerX[i] = pointerAside(s, w, 1 + 2 * i);
         const Frame screen = finalScreen(s);
         for (int y = w.y; y < w.y + w.h; ++y)
             shots[i].insert(shots[i].end(), screen.begin() + std::ptrdiff_t(y) * s.width() + w.x,

@@ -244,6 +244,10 @@ int showPlot(double incr, const char* frontFile)
         floor_plot::activate(image, tables, incr, floor_plot::kStart, colour);
     };
     plot.paintsFirst = true;
+    // Every figure is drawn at the same places: its blocks are found once
+    // for each size of the window.
+    QRegion blocks;
+    QSize blocksFor;
     auto avanti = [&] {
         if (!plot.isVisible())
             plot.showMaximized();
@@ -253,7 +257,11 @@ int showPlot(double incr, const char* frontFile)
         if (plot.image.size() != plot.size())
             return; // drawn when painted
         floor_plot::activate(plot.image, tables, incr, floor_plot::kStart, colour);
-        plot.update(figureBlocks(plot.size(), tables, incr, floor_plot::kStart));
+        if (blocksFor != plot.size()) {
+            blocks = figureBlocks(plot.size(), tables, incr, floor_plot::kStart);
+            blocksFor = plot.size();
+        }
+        plot.update(blocks);
     };
     if (frontFile) {
         front.image =
