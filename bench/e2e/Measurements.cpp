@@ -7,6 +7,7 @@
 
 #include <X11/keysym.h>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -210,32 +211,41 @@ void savePart(const std::string& file, const Frame& f, int stride, Rect r)
 // The parameter window as the program shows it, the pointer aside, kept in
 // a file for the plot floor's first window: from the same screen, the
 // floor's figure then changes the same pixels as the program's does.
-std::string keepFront(Bench& b, Frame& kept)
+std::string keepWindow(Bench& b, const char* title, Frame& kept)
 {
-    const Rect w = b.ours.window("Form3");
+    const Rect w = b.ours.window(title);
     kept = clientArea(b.ours, w);
-    const std::string file = b.dir + "/front.ppm";
+    const std::string file = b.dir + "/" + title + ".ppm";
     savePart(file, kept, w.w, Rect{0, 0, w.w, w.h});
     return file;
+}
+
+std::string keepFront(Bench& b, Frame& kept)
+{
+    return keepWindow(b, "Form3", kept);
 }
 
 // What a row says once checkFront has passed.
 constexpr const char* kFrontSame =
     "floor's first window pixel-identical to the program's parameter window; ";
 
-// Fails the benchmark unless the floor's first window shows what was kept,
-// and leaves its pointer aside.
-void checkFront(Bench& b, const Frame& kept)
+// Fails the benchmark unless the floor's window of that title shows what
+// was kept, and leaves its pointer aside.
+void checkShown(Desk& s, const char* title, const Frame& kept)
 {
-    const Rect w = b.theirs.window("FloorFront");
-    const Frame shown = clientArea(b.theirs, w);
+    const Frame shown = clientArea(s, s.window(title));
     if (shown.size() != kept.size())
-        die("the plot floor's first window is not the size of the parameter window");
+        die(std::string("the floor's window ") + title + " is not the size of the program's");
     const auto differ = std::inner_product(shown.begin(), shown.end(), kept.begin(), 0L,
                                            std::plus<>(), std::not_equal_to<>());
     if (differ > 0)
-        die("the plot floor's first window is not the program's parameter window: " +
-            std::to_string(differ) + " pixels differ");
+        die(std::string("the floor's window ") + title +
+            " is not the program's: " + std::to_string(differ) + " pixels differ");
+}
+
+void checkFront(Bench& b, const Frame& kept)
+{
+    checkShown(b.theirs, "FloorFront", kept);
 }
 
 // The program's pixels against the floor's over the plot windows' client
@@ -306,24 +316,48 @@ void comparePlots(Bench& bench, const char* what)
 
 } // namespace
 
+// A window's client area cut from a frame.
+Frame cut(const Frame& f, int stride, const Rect& w)
+{
+    Frame part;
+    for (int y = w.y; y < w.y + w.h; ++y)
+        part.insert(part.end(), f.begin() + std::ptrdiff_t(y) * stride + w.x,
+                    f.begin() + std::ptrdiff_t(y) * stride + w.x + w.w);
+    return part;
+}
+
 void measureStart(Bench& b)
 {
     Change ours, theirs;
     Series start;
     Row row{"start -> Form1 painted",
-            "floor not the program's pixels (a window of Form1's size with one label)"};
+            "floor pixel-identical to the program's learned window (an image of it)"};
+    // Out of the windows' way, where the server draws it on both screens.
+    for (Desk* s : {&b.ours, &b.theirs})
+        s->moveTo(s->width() - 1, s->height() - 1);
+    Frame kept;
+    std::string file;
     for (int r = 0; r <= b.reps; ++r) {
         pid_t p = -1, f = -1;
+        Frame pa, pb;
         const double pm = measure(
             b.ours, ours, r == 0, [&] { p = spawn({b.program}, b.ours.display()); },
-            [&] { b.ours.waitWindow("Form1"); });
+            [&] { b.ours.waitWindow("Form1"); }, &pa);
+        if (r == 0) {
+            const Rect w = b.ours.window("Form1");
+            kept = cut(pa, b.ours.width(), w);
+            file = b.dir + "/Form1.ppm";
+            savePart(file, pa, b.ours.width(), w);
+        }
         stop(p);
         const double fm = measure(
             b.theirs, theirs, r == 0,
             [&] {
-                f = spawn({b.floorApp, "start"}, b.theirs.display());
+                f = spawn({b.floorApp, "start", file}, b.theirs.display());
             },
-            [&] { b.theirs.waitWindow("FloorStart"); });
+            [&] { b.theirs.waitWindow("FloorStart"); }, &pb);
+        if (r == 0 && cut(pb, b.theirs.width(), b.theirs.window("FloorStart")) != kept)
+            die("the start floor's window is not the program's title window");
         stop(f);
         if (r > 0)
             start.add(pm, fm);
@@ -511,49 +545,102 @@ void measureMemory(Bench& b)
     std::printf("  the program resident, MB (private + shared), last run:%s\n", stages.c_str());
 }
 
-// Against two floors: the dots alone, and the dots with the scroll bar and
-// the text field that show the new value, as the program's do.
+namespace {
+
+// The program at its calibration window, the pointer aside.
+pid_t programToCalibration(Bench& b)
+{
+    const pid_t p = spawn({b.program}, b.ours.display());
+    press(b.ours, b.ours.waitWindow("Form1"), kForm1Avanti);
+    pointerAside(b.ours, b.ours.waitWindow("Form2"));
+    b.ours.settled();
+    return p;
+}
+
+// The pixels a change sets in a window, from its client area's corner:
+// what the floor is given, and what its own changes must be.
+std::vector<std::array<uint32_t, 3>> inWindow(const Change& c, const Desk& s, const Rect& w)
+{
+    std::vector<std::array<uint32_t, 3>> pixels;
+    for (const auto& [index, value] : c.pixels) {
+        const int x = int(index % uint32_t(s.width())) - w.x,
+                  y = int(index / uint32_t(s.width())) - w.y;
+        if (x < 0 || y < 0 || x >= w.w || y >= w.h)
+            die("a calibration step changed pixels outside its window");
+        pixels.push_back({uint32_t(x), uint32_t(y), value});
+    }
+    return pixels;
+}
+
+// The program's steps, for the floor to replay.
+std::string saveSteps(Bench& b, const std::vector<Change>& steps, const Rect& w)
+{
+    const std::string file = b.dir + "/steps";
+    std::ofstream out(file, std::ios::binary);
+    for (const Change& c : steps) {
+        const auto pixels = inWindow(c, b.ours, w);
+        const auto n = uint32_t(pixels.size());
+        out.write(reinterpret_cast<const char*>(&n), sizeof n);
+        out.write(reinterpret_cast<const char*>(pixels.data()),
+                  std::streamsize(pixels.size() * sizeof pixels[0]));
+    }
+    return file;
+}
+
+} // namespace
+
+// Against a floor that shows the program's window, then writes the pixels
+// of each of the program's steps, learned on a run before: the least that
+// shows them.
 void measureCalibration(Bench& b)
 {
-    Desk same(b.dir + "/floor-controls", b.screen);
     // The bar runs from 1 to 30: a key past its end changes nothing.
     const std::size_t n = std::size_t(std::min(b.reps, 29));
-    std::vector<Change> ours(n), theirs(n), alike(n);
-    Series step, stepSame;
-    const char* stand =
-        "floor not the program's pixels (3,600 dots of an ellipse, not the program's figure)";
-    Row row{"calibration step -> new pixels", stand},
-        rowSame{"  the floor with scroll bar and field", stand};
-    for (int pass = 0; pass < 2; ++pass) {
-        const pid_t p = spawn({b.program}, b.ours.display());
-        press(b.ours, b.ours.waitWindow("Form1"), kForm1Avanti);
-        b.ours.waitWindow("Form2");
-        const pid_t f = spawn({b.floorApp, "calib"}, b.theirs.display());
+    std::vector<Change> ours(n), theirs(n);
+    Series step;
+    Row row{"calibration step -> new pixels", ""};
+    auto right = [](Desk& s) { return [&s] { s.key(XK_Right); }; };
+    auto startFloor = [&](const std::string& front, const std::string& steps, const Rect& like) {
+        const pid_t f = spawn({b.floorApp, "calib", front, steps}, b.theirs.display());
         b.theirs.waitWindow("FloorCalib");
-        const pid_t g = spawn({b.floorApp, "calib", "controls"}, same.display());
-        same.waitWindow("FloorCalib");
-        for (std::size_t r = 0; r < n; ++r) {
-            const bool learning = pass == 0;
-            const double pm = measure(b.ours, ours[r], learning, [&] { b.ours.key(XK_Right); });
-            const double fm =
-                measure(b.theirs, theirs[r], learning, [&] { b.theirs.key(XK_Right); });
-            const double gm = measure(same, alike[r], learning, [&] { same.key(XK_Right); });
-            if (learning) {
-                row.programPixels += ours[r].pixels.size();
-                row.floorPixels += theirs[r].pixels.size();
-                rowSame.programPixels += ours[r].pixels.size();
-                rowSame.floorPixels += alike[r].pixels.size();
-            } else {
-                step.add(pm, fm);
-                stepSame.add(pm, gm);
-            }
-        }
-        stop(g);
-        stopPair(b, p, f);
-        same.settled();
+        waitSized(b.theirs, "FloorCalib", like);
+        pointerAside(b.theirs, b.theirs.window("FloorCalib"));
+        b.theirs.settled();
+        return f;
+    };
+    // Learned: the program's steps, then the floor's replay of them.
+    pid_t p = programToCalibration(b);
+    const Rect w = b.ours.window("Form2");
+    Frame kept;
+    const std::string front = keepWindow(b, "Form2", kept);
+    for (Change& c : ours)
+        measure(b.ours, c, true, right(b.ours));
+    stop(p);
+    const std::string steps = saveSteps(b, ours, w);
+    pid_t f = startFloor(front, steps, w);
+    checkShown(b.theirs, "FloorCalib", kept);
+    const Rect wf = b.theirs.window("FloorCalib");
+    for (std::size_t r = 0; r < n; ++r) {
+        measure(b.theirs, theirs[r], true, right(b.theirs));
+        if (inWindow(theirs[r], b.theirs, wf) != inWindow(ours[r], b.ours, w))
+            die("the calibration floor's step " + std::to_string(r + 1) +
+                " does not change the program's pixels");
+        row.programPixels += ours[r].pixels.size();
+        row.floorPixels += theirs[r].pixels.size();
     }
+    stop(f);
+    row.same = "floor pixel-identical to the program's window and its " + std::to_string(n) +
+               " learned steps (it replays them)";
+    // Timed.
+    p = programToCalibration(b);
+    f = startFloor(front, steps, w);
+    for (std::size_t r = 0; r < n; ++r) {
+        const double pm = measure(b.ours, ours[r], false, right(b.ours));
+        const double fm = measure(b.theirs, theirs[r], false, right(b.theirs));
+        step.add(pm, fm);
+    }
+    stopPair(b, p, f);
     report(row, step);
-    report(rowSame, stepSame);
 }
 
 } // namespace screen

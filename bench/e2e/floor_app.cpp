@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floors of the screen benchmark: the least a Qt Widgets program can do
 // for what the user waits for, written as directly as we can.
-//   floor_app start   a window of the title window's size, painted
+//   floor_app start FILE
+//                     a window that shows FILE, an image of the program's
+//                     title window as it shows it
 //   floor_app plot VALUE [FRONT]
 //                     a maximized window whose button, where the program's
 //                     parameter window has AVANTI, brings a second
@@ -22,27 +24,25 @@
 //   floor_app memory VALUE
 //                     one maximized window: one image of its size, with the
 //                     figure, and a button
-//   floor_app calib   a maximized window that draws 3,600 new dots per Right key
-//   floor_app calib controls
-//                     the same, with what the program's calibration window
-//                     also shows at each key: the key moves a scroll bar,
-//                     whose new value is written into a text field
+//   floor_app calib FRONT STEPS
+//                     a maximized window that shows FRONT, an image of the
+//                     program's calibration window as it shows it, and at
+//                     each Right key writes the pixels that the program's
+//                     next step changes, from STEPS: nothing is worked out
+//                     on the way to the screen
 #include "PlotFloor.h"
 
 #include <QApplication>
 #include <QBackingStore>
-#include <QFont>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +64,6 @@ class Canvas : public QWidget {
 public:
     std::function<void(QPoint)> released;
     std::function<void()> right;
-    std::function<void()> resized;     // draws again at the new size
     std::function<void(QImage&)> made; // draws on an image made at a new size
     // Draws the first figure straight into the window's buffer, and the
     // kept image after it.
@@ -151,11 +150,6 @@ protected:
         if (released)
             released(e->position().toPoint());
     }
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (resized)
-            resized();
-    }
     void keyPressEvent(QKeyEvent* e) override
     {
         if (e->key() == Qt::Key_Right && right)
@@ -201,29 +195,23 @@ QRegion figureBlocks(QSize size, const floor_plot::Tables& t, double Incr, const
     return region & QRect(QPoint(), size);
 }
 
-// 3,600 dots of an ellipse whose height shrinks at each step.
-QRect drawEllipse(QImage& image, int step)
+// An image from a file, 32 bits a pixel; null, and said, if unread.
+QImage readImage(const char* file)
 {
-    const int w = image.width(), h = image.height();
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const double rx = 0.248 * w, ry = 0.48 * h / (1 + 0.04 * step);
-    for (int k = 0; k < 3600; ++k) {
-        const double a = k * M_PI / 1800;
-        const int x = int(0.637 * w + rx * std::cos(a)), y = int(h / 2.0 + ry * std::sin(a));
-        if (x >= 0 && x < w && y >= 0 && y < h)
-            reinterpret_cast<QRgb*>(bits + y * stride)[x] = qRgb(128, 0, 0);
-    }
-    return QRect(int(0.637 * w - rx) - 1, int(h / 2.0 - ry) - 1, int(2 * rx) + 3, int(2 * ry) + 3);
+    QImage image = QImage(QString::fromLocal8Bit(file)).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        std::fprintf(stderr, "floor_app: cannot read %s\n", file);
+    return image;
 }
 
-int showStart()
+int showStart(const char* file)
 {
-    QWidget window;
+    Canvas window;
     window.setWindowTitle(QStringLiteral("FloorStart"));
-    window.resize(778, 571);
-    QLabel label(QStringLiteral("CILINDRO IN ASSONOMETRIA"), &window);
-    label.move(100, 100);
+    window.image = readImage(file);
+    if (window.image.isNull())
+        return 2;
+    window.setFixedSize(window.image.size());
     window.show();
     return QApplication::exec();
 }
@@ -264,12 +252,9 @@ int showPlot(double incr, const char* frontFile)
         plot.update(blocks);
     };
     if (frontFile) {
-        front.image =
-            QImage(QString::fromLocal8Bit(frontFile)).convertToFormat(QImage::Format_RGB32);
-        if (front.image.isNull()) {
-            std::fprintf(stderr, "floor_app: cannot read %s\n", frontFile);
+        front.image = readImage(frontFile);
+        if (front.image.isNull())
             return 2;
-        }
         // The image shows the program's AVANTI: no button of ours over it.
         go.hide();
         front.released = [&](QPoint at) {
@@ -301,45 +286,69 @@ int showMemory(double incr)
     return QApplication::exec();
 }
 
-// Where the program has its scroll bar and its text field: the key moves
-// the bar, and its new value goes into the field before the dots.
-void addControls(Canvas& calib)
+// A step's pixels, as the benchmark writes them: a count, then x, y and
+// 0xRRGGBB for each, all 32-bit words in the machine's order.
+struct Step {
+    std::vector<std::array<uint32_t, 3>> pixels;
+    QRegion blocks; // the 32-pixel blocks they fall in, joined along rows
+};
+
+std::vector<Step> readSteps(const char* file, QSize size)
 {
-    auto* bar = new QScrollBar(Qt::Horizontal, &calib);
-    bar->setGeometry(32, 72, 393, 17);
-    bar->setRange(1, 30);
-    bar->setPageStep(1);
-    bar->setInvertedControls(false); // Right moves it right
-    auto* field = new QLineEdit(&calib);
-    field->setGeometry(24, 192, 49, 25);
-    QObject::connect(bar, &QScrollBar::valueChanged, [&calib, field](int value) {
-        field->setText(QString::number(floors::barRatio(value), 'g', 3));
-        calib.right();
-    });
-    bar->setFocusPolicy(Qt::StrongFocus); // the key goes to it, as in the program
-    bar->setFocus();
+    constexpr int kBlock = 32;
+    std::vector<Step> steps;
+    FILE* in = std::fopen(file, "rb");
+    if (!in)
+        return steps;
+    const int columns = (size.width() + kBlock - 1) / kBlock;
+    for (uint32_t n; std::fread(&n, sizeof n, 1, in) == 1;) {
+        Step s;
+        s.pixels.resize(n);
+        if (n && std::fread(s.pixels.data(), sizeof s.pixels[0], n, in) != n)
+            break;
+        std::vector<char> hit(std::size_t(columns) * ((size.height() + kBlock - 1) / kBlock));
+        for (const auto& [x, y, rgb] : s.pixels)
+            if (int(x) < size.width() && int(y) < size.height())
+                hit[std::size_t(y / kBlock) * columns + x / kBlock] = 1;
+        for (std::size_t i = 0; i < hit.size();) {
+            if (!hit[i]) {
+                ++i;
+                continue;
+            }
+            const std::size_t first = i;
+            while (i < hit.size() && hit[i] && (i == first || i % columns))
+                ++i;
+            s.blocks += QRect(int(first % columns) * kBlock, int(first / columns) * kBlock,
+                              int(i - first) * kBlock, kBlock);
+        }
+        steps.push_back(std::move(s));
+    }
+    std::fclose(in);
+    return steps;
 }
 
-int showCalibration(bool controls)
+int showCalibration(const char* frontFile, const char* stepsFile)
 {
-    if (controls) // the program's font for its controls
-        QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     Canvas calib;
     calib.setWindowTitle(QStringLiteral("FloorCalib"));
-    int step = 0;
+    calib.image = readImage(frontFile);
+    if (calib.image.isNull())
+        return 2;
+    const std::vector<Step> steps = readSteps(stepsFile, calib.image.size());
+    if (steps.empty()) {
+        std::fprintf(stderr, "floor_app: no steps in %s\n", stepsFile);
+        return 2;
+    }
+    std::size_t next = 0;
     calib.right = [&] {
-        calib.ensureImage();
-        calib.update(drawEllipse(calib.image, ++step));
+        if (next == steps.size())
+            return;
+        const Step& s = steps[next++];
+        for (const auto& [x, y, rgb] : s.pixels)
+            if (calib.image.rect().contains(int(x), int(y)))
+                reinterpret_cast<QRgb*>(calib.image.scanLine(int(y)))[x] = 0xff000000 | rgb;
+        calib.update(s.blocks);
     };
-    // The first figure comes with the window at its final size, as the
-    // program's does: the first key finds the image made.
-    calib.resized = [&] {
-        calib.remakeImage();
-        drawEllipse(calib.image, step);
-        calib.update();
-    };
-    if (controls)
-        addControls(calib);
     calib.showMaximized();
     return QApplication::exec();
 }
@@ -350,17 +359,19 @@ int main(int argc, char** argv)
 {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    const char* mode = argc > 1 ? argv[1] : "start";
-    if (std::strcmp(mode, "start") == 0)
-        return showStart();
-    const bool plot = std::strcmp(mode, "plot") == 0, memory = std::strcmp(mode, "memory") == 0;
-    if ((plot || memory) && argc < 3) {
-        std::fprintf(stderr, "usage: floor_app %s BAR_VALUE\n", mode);
+    const char* mode = argc > 1 ? argv[1] : "";
+    const bool start = std::strcmp(mode, "start") == 0, plot = std::strcmp(mode, "plot") == 0,
+               memory = std::strcmp(mode, "memory") == 0, calib = std::strcmp(mode, "calib") == 0;
+    if (argc < (calib ? 4 : 3) || !(start || plot || memory || calib)) {
+        std::fprintf(stderr, "usage: floor_app start FILE | plot BAR_VALUE [FRONT] | memory "
+                             "BAR_VALUE | calib FRONT STEPS\n");
         return 2;
     }
+    if (start)
+        return showStart(argv[2]);
     if (plot)
         return showPlot(floors::barRatio(std::atoi(argv[2])), argc > 3 ? argv[3] : nullptr);
     if (memory)
         return showMemory(floors::barRatio(std::atoi(argv[2])));
-    return showCalibration(argc > 2 && std::strcmp(argv[2], "controls") == 0);
+    return showCalibration(argv[2], argv[3]);
 }
