@@ -123,12 +123,14 @@ void waitSized(Desk& s, const std::string& title, const Rect& like)
 }
 
 // The plot floor, or its memory floor, drawing at the program's ratio; the
-// plot floor's first window showing the image in `front`.
-pid_t startFloor(const Bench& b, const std::string& mode, const std::string& front = {})
+// plot floor's windows showing the images in `front` and `plot`.
+pid_t startFloor(const Bench& b, const std::string& mode, const std::string& front = {},
+                 const std::string& plot = {})
 {
     std::vector<std::string> args{b.floorApp, mode, std::to_string(kBarValue)};
-    if (!front.empty())
-        args.push_back(front);
+    for (const std::string& file : {front, plot})
+        if (!file.empty())
+            args.push_back(file);
     return spawn(args, b.theirs.display());
 }
 
@@ -249,24 +251,16 @@ void checkFront(Bench& b, const Frame& kept)
 }
 
 // The program's pixels against the floor's over the plot windows' client
-// areas, but for the program's buttons over it: the floor's one button lies
-// under the first of them.
+// areas.
 struct PlotPixels {
     long differ = 0, black = 0, coloured = 0;
 };
 
 PlotPixels comparePixels(const Frame& pa, int strideA, Rect a, const Frame& pb, int strideB, Rect b)
 {
-    auto under = [](int x, int y, At c) {
-        return x >= px(c.left) && x < px(c.left + c.width) && y >= px(c.top) &&
-               y < px(c.top + c.height);
-    };
     PlotPixels n;
     for (int y = 0; y < a.h; ++y)
         for (int x = 0; x < a.w; ++x) {
-            if (under(x, y, kForm4Riprendi) || under(x, y, kForm4Cancella) ||
-                under(x, y, kForm4Esci))
-                continue;
             const uint32_t p = pa[std::size_t(a.y + y) * strideA + a.x + x];
             const uint32_t f = pb[std::size_t(b.y + y) * strideB + b.x + x];
             n.differ += p != f;
@@ -374,7 +368,7 @@ void measureFirst(Bench& b)
     Series first;
     Row row{"first AVANTI -> figure on screen", ""};
     Frame front;
-    std::string frontFile;
+    std::string frontFile, plotFile;
     for (int r = 0; r <= b.reps; ++r) {
         const pid_t p = programToParameters(b.ours, b.program);
         const Rect form3 = b.ours.window("Form3");
@@ -386,7 +380,12 @@ void measureFirst(Bench& b)
         const double pm = measure(
             b.ours, ours, r == 0, [&] { press(b.ours, form3, kForm3Avanti); },
             [&] { waitSized(b.ours, "Form4", form3); }, &pa);
-        const pid_t f = startFloor(b, "plot", frontFile);
+        if (r == 0) {
+            // The floor's buttons are the program's, as it shows them.
+            Frame shown;
+            plotFile = keepWindow(b, "Form4", shown);
+        }
+        const pid_t f = startFloor(b, "plot", frontFile, plotFile);
         const Rect floorFront = b.theirs.waitWindow("FloorFront");
         waitSized(b.theirs, "FloorFront", form3);
         if (r == 0)
@@ -420,23 +419,37 @@ void measureAgain(Bench& b)
     std::vector<Change> ours(std::size_t(b.reps)), theirs(std::size_t(b.reps));
     Series again;
     Row row{"AVANTI (Form4 open) -> figure on screen", "", 0, 0, 1.1};
+    std::string plotFile;
     for (int pass = 0; pass < 2; ++pass) {
         const pid_t p = programToPlot(b.ours, b.program);
         const Rect form4 = b.ours.window("Form4");
         // Both are brought back to the first window before each AVANTI: the
-        // program's as RIPRENDI leaves it is what the floor's shows.
+        // program's as RIPRENDI leaves it is what the floor's shows. Twice
+        // before the timing: the plot window that the timed AVANTIs bring
+        // back has RIPRENDI clicked, and the floor's buttons are the
+        // program's as it shows them then.
+        press(b.ours, form4, kForm4Riprendi);
+        b.ours.waitSettled("Form3");
+        press(b.ours, b.ours.window("Form3"), kForm3Avanti);
+        b.ours.waitSettled("Form4");
+        if (pass == 0) {
+            Frame shown;
+            plotFile = keepWindow(b, "Form4", shown);
+        }
         press(b.ours, form4, kForm4Riprendi);
         b.ours.waitSettled("Form3");
         Frame kept;
-        const pid_t f = startFloor(b, "plot", keepFront(b, kept));
+        const pid_t f = startFloor(b, "plot", keepFront(b, kept), plotFile);
         const Rect front = b.theirs.waitWindow("FloorFront");
         waitSized(b.theirs, "FloorFront", form4);
         finalScreen(b.theirs);
-        pressFloorAvanti(b.theirs, front);
-        waitSized(b.theirs, "FloorPlot", form4);
-        finalScreen(b.theirs);
-        press(b.theirs, b.theirs.window("FloorPlot"), kForm4Riprendi);
-        b.theirs.waitSettled("FloorFront");
+        for (int figure = 0; figure < 2; ++figure) {
+            pressFloorAvanti(b.theirs, front);
+            waitSized(b.theirs, "FloorPlot", form4);
+            finalScreen(b.theirs);
+            press(b.theirs, b.theirs.window("FloorPlot"), kForm4Riprendi);
+            b.theirs.waitSettled("FloorFront");
+        }
         checkFront(b, kept);
         PlotPixels least{0, -1, -1};
         for (std::size_t r = 0; r < ours.size(); ++r) {

@@ -4,23 +4,21 @@
 //   floor_app start FILE
 //                     a window that shows FILE, an image of the program's
 //                     title window as it shows it
-//   floor_app plot VALUE [FRONT]
-//                     a maximized window whose button, where the program's
-//                     parameter window has AVANTI, brings a second
-//                     maximized one to the front (first time: shows it) and
-//                     draws the program's next figure there, frame and rims
-//                     included, at the ratio that the calibration bar's
-//                     VALUE gives; the second one's button, where the
-//                     program has RIPRENDI, brings the first back. Buttons,
-//                     as the user clicks a button in the program: they act
-//                     on release. The first figure goes straight into the
-//                     window's buffer at its first paint, and the image it
-//                     keeps for the next ones is made after. With FRONT,
-//                     an image of the program's parameter window as it
-//                     shows it, the first window shows that image, and a
-//                     click released where AVANTI is acts as the button:
-//                     the second window then changes the same pixels on
-//                     the screen as the program's plot window does.
+//   floor_app plot VALUE FRONT PLOT
+//                     a maximized window that shows FRONT, an image of the
+//                     program's parameter window as it shows it; a click
+//                     released where it has AVANTI brings a second
+//                     maximized one to the front (first time: shows it)
+//                     and draws the program's next figure there, frame and
+//                     rims included, at the ratio that the calibration
+//                     bar's VALUE gives, under the program's buttons taken
+//                     from PLOT, an image of its plot window; a release
+//                     where that has RIPRENDI brings the first back. The
+//                     first figure goes straight into the window's buffer
+//                     at its first paint, and the image it keeps for the
+//                     next ones is made after. The second window then
+//                     changes the same pixels on the screen as the
+//                     program's plot window does.
 //   floor_app memory VALUE
 //                     one maximized window: one image of its size, with the
 //                     figure, and a button
@@ -54,10 +52,11 @@ namespace {
 
 const QRgb kBackground = qRgb(239, 239, 239);
 
-// Where the program's plot window has RIPRENDI and its parameter window
+// Where the program's plot window has its buttons and its parameter window
 // AVANTI, at 96 dpi: the benchmark clicks both at the same places, and the
 // pointer the server draws is then the same on both screens.
-const QRect kRiprendi(64, 48, 113, 41), kAvanti(600, 304, 129, 49);
+const QRect kRiprendi(64, 48, 113, 41), kCancella(200, 48, 113, 41), kEsci(64, 120, 113, 41),
+    kAvanti(600, 304, 129, 49);
 
 // A window that shows an image of its own and reacts to clicks and keys.
 class Canvas : public QWidget {
@@ -131,13 +130,13 @@ protected:
     // that follow is not on the way to the screen: it comes after.
     bool paintFirst()
     {
-        {
-            QPainter p(this);
-            p.fillRect(rect(), QColor(kBackground));
-        }
         QImage* buffer = ownBuffer();
         if (!buffer)
             return false;
+        // Row by row: the painter's fill of a buffer just made costs
+        // several times as much.
+        for (int y = 0; y < buffer->height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(buffer->scanLine(y)), buffer->width(), kBackground);
         made(*buffer);
         QTimer::singleShot(0, this, [this] {
             remakeImage();
@@ -216,20 +215,31 @@ int showStart(const char* file)
     return QApplication::exec();
 }
 
-int showPlot(double incr, const char* frontFile)
+int showPlot(double incr, const char* frontFile, const char* plotFile)
 {
     const floor_plot::Tables tables = floor_plot::tables();
     Canvas front, plot;
     front.setWindowTitle(QStringLiteral("FloorFront"));
     plot.setWindowTitle(QStringLiteral("FloorPlot"));
-    QPushButton go(QStringLiteral("AVANTI"), &front), back(QStringLiteral("RIPRENDI"), &plot);
-    go.setGeometry(kAvanti);
-    back.setGeometry(kRiprendi);
+    front.image = readImage(frontFile);
+    const QImage shown = readImage(plotFile);
+    if (front.image.isNull() || shown.isNull())
+        return 2;
+    // The program's buttons over the figure, as its plot window shows
+    // them: pictures, which no focus or activation paints again.
+    auto withButtons = [&](QImage& image) {
+        for (const QRect& r : {kRiprendi, kCancella, kEsci})
+            for (int y = r.top(); y <= std::min(r.bottom(), image.height() - 1); ++y)
+                std::memcpy(image.scanLine(y) + std::size_t(r.left()) * 4,
+                            shown.constScanLine(y) + std::size_t(r.left()) * 4,
+                            std::size_t(r.width()) * 4);
+    };
     int colour = 0;
     // The first figure waits for the window's final size, as the
     // program's does.
     plot.made = [&](QImage& image) {
         floor_plot::activate(image, tables, incr, floor_plot::kStart, colour);
+        withButtons(image);
     };
     plot.paintsFirst = true;
     // Every figure is drawn at the same places: its blocks are found once
@@ -244,30 +254,25 @@ int showPlot(double incr, const char* frontFile)
         colour = colour % 7 + 1;
         if (plot.image.size() != plot.size())
             return; // drawn when painted
-        floor_plot::activate(plot.image, tables, incr, floor_plot::kStart, colour);
+        plot.made(plot.image);
         if (blocksFor != plot.size()) {
             blocks = figureBlocks(plot.size(), tables, incr, floor_plot::kStart);
             blocksFor = plot.size();
         }
         plot.update(blocks);
     };
-    if (frontFile) {
-        front.image = readImage(frontFile);
-        if (front.image.isNull())
-            return 2;
-        // The image shows the program's AVANTI: no button of ours over it.
-        go.hide();
-        front.released = [&](QPoint at) {
-            if (kAvanti.contains(at))
-                avanti();
-        };
-    } else {
-        QObject::connect(&go, &QPushButton::clicked, avanti);
-    }
-    QObject::connect(&back, &QPushButton::clicked, [&] {
-        front.raise();
-        front.activateWindow();
-    });
+    // The pictures show the program's AVANTI and RIPRENDI: a release where
+    // they are acts as the program's buttons do.
+    front.released = [&](QPoint at) {
+        if (kAvanti.contains(at))
+            avanti();
+    };
+    plot.released = [&](QPoint at) {
+        if (kRiprendi.contains(at)) {
+            front.raise();
+            front.activateWindow();
+        }
+    };
     front.showMaximized();
     return QApplication::exec();
 }
@@ -362,15 +367,15 @@ int main(int argc, char** argv)
     const char* mode = argc > 1 ? argv[1] : "";
     const bool start = std::strcmp(mode, "start") == 0, plot = std::strcmp(mode, "plot") == 0,
                memory = std::strcmp(mode, "memory") == 0, calib = std::strcmp(mode, "calib") == 0;
-    if (argc < (calib ? 4 : 3) || !(start || plot || memory || calib)) {
-        std::fprintf(stderr, "usage: floor_app start FILE | plot BAR_VALUE [FRONT] | memory "
+    if (argc < (plot ? 5 : calib ? 4 : 3) || !(start || plot || memory || calib)) {
+        std::fprintf(stderr, "usage: floor_app start FILE | plot BAR_VALUE FRONT PLOT | memory "
                              "BAR_VALUE | calib FRONT STEPS\n");
         return 2;
     }
     if (start)
         return showStart(argv[2]);
     if (plot)
-        return showPlot(floors::barRatio(std::atoi(argv[2])), argc > 3 ? argv[3] : nullptr);
+        return showPlot(floors::barRatio(std::atoi(argv[2])), argv[3], argv[4]);
     if (memory)
         return showMemory(floors::barRatio(std::atoi(argv[2])));
     return showCalibration(argv[2], argv[3]);
