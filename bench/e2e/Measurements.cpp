@@ -42,6 +42,32 @@ struct Row {
     double goal = 0;
 };
 
+// Whether the floor is slower than the program at its best: how many of the
+// program's runs beat the floor's best one. A floor as fast as the program
+// loses its best to some by chance (to one or more in half the rows): with
+// n pairs, the chance that k or more of the program's runs beat all of the
+// floor's is C(n, k) / C(2n, k). The floor is slower only where that chance
+// is 1 % or less.
+std::string floorVerdict(const Series& s)
+{
+    const double best = *std::min_element(s.theirs.begin(), s.theirs.end());
+    const auto k = std::size_t(
+        std::count_if(s.program.begin(), s.program.end(), [&](double p) { return p < best; }));
+    const std::size_t n = s.program.size();
+    double chance = 1;
+    for (std::size_t i = 0; i < k; ++i)
+        chance *= double(n - i) / double(2 * n - i);
+    char text[160];
+    if (k == 0)
+        std::snprintf(text, sizeof text, "floor min <= program min");
+    else
+        std::snprintf(text, sizeof text,
+                      "%s: its best beaten by %zu of the program's %zu runs (%.2g by chance%s)",
+                      chance <= 0.01 ? "FLOOR SLOWER THAN PROGRAM" : "floor not slower", k, n,
+                      chance, chance <= 0.01 ? "" : ", slower at 0.01 or less");
+    return text;
+}
+
 void report(const Row& row, const Series& s, const char* unit = "ms")
 {
     const bench::Spread p(s.program), f(s.theirs), r(s.ratio);
@@ -50,8 +76,7 @@ void report(const Row& row, const Series& s, const char* unit = "ms")
         "   (min median max, %zu pairs)\n",
         row.what, p.min, p.median, p.max, unit, f.min, f.median, f.max, r.min, r.median, r.max,
         s.ratio.size());
-    std::printf("  %s; %s", row.same.c_str(),
-                f.min <= p.min ? "floor min <= program min" : "FLOOR SLOWER THAN PROGRAM");
+    std::printf("  %s; %s", row.same.c_str(), floorVerdict(s).c_str());
     if (row.programPixels)
         std::printf("; watched px: program %zu, floor %zu", row.programPixels, row.floorPixels);
     if (row.goal > 0)
