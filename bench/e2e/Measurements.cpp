@@ -147,15 +147,12 @@ void waitSized(Desk& s, const std::string& title, const Rect& like)
     die("the window " + title + " never had its final size");
 }
 
-// The plot floor, or its memory floor, drawing at the program's ratio; the
-// plot floor's windows showing the images in `front` and `plot`.
-pid_t startFloor(const Bench& b, const std::string& mode, const std::string& front = {},
-                 const std::string& plot = {})
+// The plot floor, or its memory floor, drawing at the program's ratio, with
+// the files and figures that follow.
+pid_t startFloor(const Bench& b, const std::string& mode, const std::vector<std::string>& more)
 {
     std::vector<std::string> args{b.floorApp, mode, std::to_string(kBarValue)};
-    for (const std::string& file : {front, plot})
-        if (!file.empty())
-            args.push_back(file);
+    args.insert(args.end(), more.begin(), more.end());
     return spawn(args, b.theirs.display());
 }
 
@@ -167,6 +164,16 @@ int pointerAside(Desk& s, const Rect& w, int share = 2)
     const int x = w.w * share / 4;
     s.moveTo(w.x + x, std::max(0, w.y - 20));
     return x;
+}
+
+// A window's client area cut from a frame.
+Frame cut(const Frame& f, int stride, const Rect& w)
+{
+    Frame part;
+    for (int y = w.y; y < w.y + w.h; ++y)
+        part.insert(part.end(), f.begin() + std::ptrdiff_t(y) * stride + w.x,
+                    f.begin() + std::ptrdiff_t(y) * stride + w.x + w.w);
+    return part;
 }
 
 // A window's client area on the final screen, the pointer aside. The
@@ -182,10 +189,7 @@ Frame clientArea(Desk& s, const Rect& w)
     int pointerX[2];
     for (int i = 0; i < 2; ++i) {
         pointerX[i] = pointerAside(s, w, 1 + 2 * i);
-        const Frame screen = finalScreen(s);
-        for (int y = w.y; y < w.y + w.h; ++y)
-            shots[i].insert(shots[i].end(), screen.begin() + std::ptrdiff_t(y) * s.width() + w.x,
-                            screen.begin() + std::ptrdiff_t(y) * s.width() + w.x + w.w);
+        shots[i] = cut(finalScreen(s), s.width(), w);
     }
     for (int y = 0; y < w.h; ++y)
         for (int x = 0; x < w.w; ++x) {
@@ -235,9 +239,10 @@ void savePart(const std::string& file, const Frame& f, int stride, Rect r)
         }
 }
 
-// The parameter window as the program shows it, the pointer aside, kept in
-// a file for the plot floor's first window: from the same screen, the
-// floor's figure then changes the same pixels as the program's does.
+// A window of the program as it shows it, the pointer aside, kept in a file
+// for a floor to show: the parameter window for the plot floor's first
+// window (from the same screen, the floor's figure then changes the same
+// pixels as the program's does), the others for their pictures.
 std::string keepWindow(Bench& b, const char* title, Frame& kept)
 {
     const Rect w = b.ours.window(title);
@@ -252,19 +257,47 @@ std::string keepFront(Bench& b, Frame& kept)
     return keepWindow(b, "Form3", kept);
 }
 
+// The box round the plot window's buttons as the program shows them, in a
+// file for the floor's pictures of them; `shown`, the window whole.
+std::string keepButtons(Bench& b, Frame& shown)
+{
+    const Rect w = b.ours.window("Form4");
+    shown = clientArea(b.ours, w);
+    const At first = kForm4Riprendi, right = kForm4Cancella, low = kForm4Esci;
+    const Rect box{px(first.left), px(first.top), px(right.left + right.width) - px(first.left),
+                   px(low.top + low.height) - px(first.top)};
+    const std::string file = b.dir + "/buttons.ppm";
+    savePart(file, shown, w.w, box);
+    return file;
+}
+
 // What a row says once checkFront has passed.
 constexpr const char* kFrontSame =
     "floor's first window pixel-identical to the program's parameter window; ";
 
-// Fails the benchmark unless the floor's window of that title shows what
-// was kept, and leaves its pointer aside.
-void checkShown(Desk& s, const char* title, const Frame& kept)
+// Whether a pixel of the plot window lies under one of its buttons.
+bool underButtons(int x, int y)
 {
-    const Frame shown = clientArea(s, s.window(title));
+    auto under = [&](At c) {
+        return x >= px(c.left) && x < px(c.left + c.width) && y >= px(c.top) &&
+               y < px(c.top + c.height);
+    };
+    return under(kForm4Riprendi) || under(kForm4Cancella) || under(kForm4Esci);
+}
+
+// Fails the benchmark unless the floor's window of that title shows what
+// was kept (but under the plot window's buttons, if asked), and leaves its
+// pointer aside.
+void checkShown(Desk& s, const char* title, const Frame& kept, bool butButtons = false)
+{
+    const Rect w = s.window(title);
+    const Frame shown = clientArea(s, w);
     if (shown.size() != kept.size())
         die(std::string("the floor's window ") + title + " is not the size of the program's");
-    const auto differ = std::inner_product(shown.begin(), shown.end(), kept.begin(), 0L,
-                                           std::plus<>(), std::not_equal_to<>());
+    long differ = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        differ += shown[i] != kept[i] && !(butButtons && underButtons(int(i % std::size_t(w.w)),
+                                                                      int(i / std::size_t(w.w))));
     if (differ > 0)
         die(std::string("the floor's window ") + title +
             " is not the program's: " + std::to_string(differ) + " pixels differ");
@@ -335,16 +368,6 @@ void comparePlots(Bench& bench, const char* what)
 
 } // namespace
 
-// A window's client area cut from a frame.
-Frame cut(const Frame& f, int stride, const Rect& w)
-{
-    Frame part;
-    for (int y = w.y; y < w.y + w.h; ++y)
-        part.insert(part.end(), f.begin() + std::ptrdiff_t(y) * stride + w.x,
-                    f.begin() + std::ptrdiff_t(y) * stride + w.x + w.w);
-    return part;
-}
-
 void measureStart(Bench& b)
 {
     Change ours, theirs;
@@ -393,7 +416,7 @@ void measureFirst(Bench& b)
     Series first;
     Row row{"first AVANTI -> figure on screen", ""};
     Frame front;
-    std::string frontFile, plotFile;
+    std::string frontFile, buttonsFile;
     for (int r = 0; r <= b.reps; ++r) {
         const pid_t p = programToParameters(b.ours, b.program);
         const Rect form3 = b.ours.window("Form3");
@@ -405,12 +428,11 @@ void measureFirst(Bench& b)
         const double pm = measure(
             b.ours, ours, r == 0, [&] { press(b.ours, form3, kForm3Avanti); },
             [&] { waitSized(b.ours, "Form4", form3); }, &pa);
-        if (r == 0) {
-            // The floor's buttons are the program's, as it shows them.
+        if (r == 0) { // the floor's buttons are the program's, as it shows them
             Frame shown;
-            plotFile = keepWindow(b, "Form4", shown);
+            buttonsFile = keepButtons(b, shown);
         }
-        const pid_t f = startFloor(b, "plot", frontFile, plotFile);
+        const pid_t f = startFloor(b, "plot", {frontFile, buttonsFile});
         const Rect floorFront = b.theirs.waitWindow("FloorFront");
         waitSized(b.theirs, "FloorFront", form3);
         if (r == 0)
@@ -444,7 +466,7 @@ void measureAgain(Bench& b)
     std::vector<Change> ours(std::size_t(b.reps)), theirs(std::size_t(b.reps));
     Series again;
     Row row{"AVANTI (Form4 open) -> figure on screen", "", 0, 0, 1.1};
-    std::string plotFile;
+    std::string buttonsFile;
     for (int pass = 0; pass < 2; ++pass) {
         const pid_t p = programToPlot(b.ours, b.program);
         const Rect form4 = b.ours.window("Form4");
@@ -459,12 +481,12 @@ void measureAgain(Bench& b)
         b.ours.waitSettled("Form4");
         if (pass == 0) {
             Frame shown;
-            plotFile = keepWindow(b, "Form4", shown);
+            buttonsFile = keepButtons(b, shown);
         }
         press(b.ours, form4, kForm4Riprendi);
         b.ours.waitSettled("Form3");
         Frame kept;
-        const pid_t f = startFloor(b, "plot", keepFront(b, kept), plotFile);
+        const pid_t f = startFloor(b, "plot", {keepFront(b, kept), buttonsFile});
         const Rect front = b.theirs.waitWindow("FloorFront");
         waitSized(b.theirs, "FloorFront", form4);
         finalScreen(b.theirs);
@@ -545,11 +567,14 @@ Peaks memoryRun(Bench& b)
     }
     reached(p, "figure 10");
     const long programPeak = statusKiB(p, "VmHWM");
-    const pid_t f = startFloor(b, "memory");
+    Frame shown;
+    keepWindow(b, "Form4", shown);
+    const pid_t f = startFloor(b, "memory", {"10"});
     b.theirs.waitWindow("FloorMemory");
     waitSized(b.theirs, "FloorMemory", b.ours.window("Form4"));
     finalScreen(b.theirs);
     const long floorPeak = statusKiB(f, "VmHWM");
+    checkShown(b.theirs, "FloorMemory", shown, true);
     stopPair(b, p, f);
     if (programPeak <= 0 || floorPeak <= 0)
         die("no peak memory read");
@@ -576,10 +601,12 @@ void measureMemory(Bench& b)
                 "%5.2f   (min median max, %d runs)\n",
                 "peak memory (VmHWM) after ten figures", p.min, p.median, p.max, f.min, f.median,
                 f.max, q.min, q.median, q.max, kRuns);
-    std::printf("  floor: one maximized window, one RGB32 image of its size with the figure, one "
-                "button; %s; goal <= %.1fx: %s\n",
-                f.min <= p.min ? "floor min <= program min" : "FLOOR LARGER THAN PROGRAM", kGoal,
-                q.median <= kGoal ? "met" : "NOT MET");
+    std::printf(
+        "  floor: one maximized window, one RGB32 image of its size and buttons of its own, "
+        "pixel-identical to the program's plot window but under the buttons; %s; "
+        "goal <= %.1fx: %s\n",
+        f.min <= p.min ? "floor min <= program min" : "FLOOR LARGER THAN PROGRAM", kGoal,
+        q.median <= kGoal ? "met" : "NOT MET");
     std::printf("  the program resident, MB (private + shared), last run:%s\n", stages.c_str());
 }
 

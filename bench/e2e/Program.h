@@ -24,7 +24,8 @@ void press(Desk& s, const Rect& w, At c);
 
 inline constexpr At kForm1Avanti{4440, 7320, 2895, 855}, kForm2Ok{3120, 2880, 1575, 615},
     kForm3Ellisse{5160 + 120, 1440 + 360, 1095, 495}, kForm3Avanti{9000, 4560, 1935, 735},
-    kForm4Riprendi{960, 720, 1695, 615};
+    kForm4Riprendi{960, 720, 1695, 615}, kForm4Cancella{3000, 720, 1695, 615},
+    kForm4Esci{960, 1800, 1695, 615};
 
 // The calibration bar's value after the one step the benchmark takes from
 // where the program starts it: the ratio the program's figures are drawn at.

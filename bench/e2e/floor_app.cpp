@@ -4,24 +4,25 @@
 //   floor_app start FILE
 //                     a window that shows FILE, an image of the program's
 //                     title window as it shows it
-//   floor_app plot VALUE FRONT PLOT
+//   floor_app plot VALUE FRONT BUTTONS
 //                     a maximized window that shows FRONT, an image of the
 //                     program's parameter window as it shows it; a click
 //                     released where it has AVANTI brings a second
 //                     maximized one to the front (first time: shows it)
 //                     and draws the program's next figure there, frame and
 //                     rims included, at the ratio that the calibration
-//                     bar's VALUE gives, under the program's buttons taken
-//                     from PLOT, an image of its plot window; a release
-//                     where that has RIPRENDI brings the first back. The
-//                     first figure goes straight into the window's buffer
-//                     at its first paint, and the image it keeps for the
-//                     next ones is made after. The second window then
-//                     changes the same pixels on the screen as the
-//                     program's plot window does.
-//   floor_app memory VALUE
-//                     one maximized window: one image of its size, with the
-//                     figure, and a button
+//                     bar's VALUE gives, under pictures of the program's
+//                     buttons from BUTTONS, an image of the box round them
+//                     in its plot window; a release where that has
+//                     RIPRENDI brings the first back. The first figure goes
+//                     straight into the window's buffer at its first paint,
+//                     and the image it keeps for the next ones is made
+//                     after. The second window then changes the same pixels
+//                     on the screen as the program's plot window does.
+//   floor_app memory VALUE FIGURES
+//                     one maximized window: one image of its size, with
+//                     FIGURES figures drawn over each other, under buttons
+//                     of its own with the program's captions
 //   floor_app calib FRONT STEPS
 //                     a maximized window that shows FRONT, an image of the
 //                     program's calibration window as it shows it, and at
@@ -215,25 +216,38 @@ int showStart(const char* file)
     return QApplication::exec();
 }
 
-int showPlot(double incr, const char* frontFile, const char* plotFile)
+// The program's plot window's buttons over a figure, from an image of the
+// box round them as the program shows them: pictures, which no focus or
+// activation paints again.
+bool readButtons(const char* file, std::function<void(QImage&)>& paste)
+{
+    const QRect box = kRiprendi | kCancella | kEsci;
+    const QImage buttons = readImage(file);
+    if (buttons.size() != box.size()) {
+        std::fprintf(stderr, "floor_app: %s is not the buttons' box\n", file);
+        return false;
+    }
+    paste = [buttons, box](QImage& image) {
+        for (const QRect& r : {kRiprendi, kCancella, kEsci})
+            for (int y = r.top(); y <= std::min(r.bottom(), image.height() - 1); ++y)
+                std::memcpy(image.scanLine(y) + std::size_t(r.left()) * 4,
+                            buttons.constScanLine(y - box.top()) +
+                                std::size_t(r.left() - box.left()) * 4,
+                            std::size_t(r.width()) * 4);
+    };
+    return true;
+}
+
+int showPlot(double incr, const char* frontFile, const char* buttonsFile)
 {
     const floor_plot::Tables tables = floor_plot::tables();
     Canvas front, plot;
     front.setWindowTitle(QStringLiteral("FloorFront"));
     plot.setWindowTitle(QStringLiteral("FloorPlot"));
     front.image = readImage(frontFile);
-    const QImage shown = readImage(plotFile);
-    if (front.image.isNull() || shown.isNull())
+    std::function<void(QImage&)> withButtons;
+    if (front.image.isNull() || !readButtons(buttonsFile, withButtons))
         return 2;
-    // The program's buttons over the figure, as its plot window shows
-    // them: pictures, which no focus or activation paints again.
-    auto withButtons = [&](QImage& image) {
-        for (const QRect& r : {kRiprendi, kCancella, kEsci})
-            for (int y = r.top(); y <= std::min(r.bottom(), image.height() - 1); ++y)
-                std::memcpy(image.scanLine(y) + std::size_t(r.left()) * 4,
-                            shown.constScanLine(y) + std::size_t(r.left()) * 4,
-                            std::size_t(r.width()) * 4);
-    };
     int colour = 0;
     // The first figure waits for the window's final size, as the
     // program's does.
@@ -277,15 +291,22 @@ int showPlot(double incr, const char* frontFile, const char* plotFile)
     return QApplication::exec();
 }
 
-int showMemory(double incr)
+// Buttons of its own, with the program's captions where it has them: the
+// memory that the libraries need for a window with text is counted too.
+int showMemory(double incr, int figures)
 {
     const floor_plot::Tables tables = floor_plot::tables();
     Canvas window;
     window.setWindowTitle(QStringLiteral("FloorMemory"));
-    QPushButton button(QStringLiteral("RIPRENDI"), &window);
-    button.setGeometry(kRiprendi);
+    QPushButton riprendi(QStringLiteral("RIPRENDI"), &window),
+        cancella(QStringLiteral("Cancella e riprendi"), &window),
+        esci(QStringLiteral("ESCI"), &window);
+    riprendi.setGeometry(kRiprendi);
+    cancella.setGeometry(kCancella);
+    esci.setGeometry(kEsci);
     window.made = [&](QImage& image) {
-        floor_plot::activate(image, tables, incr, floor_plot::kStart, 1);
+        for (int k = 0; k < figures; ++k)
+            floor_plot::activate(image, tables, incr, floor_plot::kStart, k % 7 + 1);
     };
     window.showMaximized();
     return QApplication::exec();
@@ -367,9 +388,9 @@ int main(int argc, char** argv)
     const char* mode = argc > 1 ? argv[1] : "";
     const bool start = std::strcmp(mode, "start") == 0, plot = std::strcmp(mode, "plot") == 0,
                memory = std::strcmp(mode, "memory") == 0, calib = std::strcmp(mode, "calib") == 0;
-    if (argc < (plot ? 5 : calib ? 4 : 3) || !(start || plot || memory || calib)) {
-        std::fprintf(stderr, "usage: floor_app start FILE | plot BAR_VALUE FRONT PLOT | memory "
-                             "BAR_VALUE | calib FRONT STEPS\n");
+    if (argc < (plot ? 5 : memory || calib ? 4 : 3) || !(start || plot || memory || calib)) {
+        std::fprintf(stderr, "usage: floor_app start FILE | plot BAR_VALUE FRONT BUTTONS | memory "
+                             "BAR_VALUE FIGURES | calib FRONT STEPS\n");
         return 2;
     }
     if (start)
@@ -377,6 +398,6 @@ int main(int argc, char** argv)
     if (plot)
         return showPlot(floors::barRatio(std::atoi(argv[2])), argv[3], argv[4]);
     if (memory)
-        return showMemory(floors::barRatio(std::atoi(argv[2])));
+        return showMemory(floors::barRatio(std::atoi(argv[2])), std::atoi(argv[3]));
     return showCalibration(argv[2], argv[3]);
 }
