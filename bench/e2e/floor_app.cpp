@@ -134,8 +134,7 @@ protected:
         QImage* buffer = ownBuffer();
         if (!buffer)
             return false;
-        // Row by row: the painter's fill of a buffer just made costs
-        // several times as much.
+        // The background row by row: no painter on the way.
         for (int y = 0; y < buffer->height(); ++y)
             std::fill_n(reinterpret_cast<QRgb*>(buffer->scanLine(y)), buffer->width(), kBackground);
         made(*buffer);
