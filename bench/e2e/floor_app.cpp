@@ -333,7 +333,7 @@ std::vector<Step> readSteps(const char* file, QSize size)
             break;
         std::vector<char> hit(std::size_t(columns) * ((size.height() + kBlock - 1) / kBlock));
         for (const auto& [x, y, rgb] : s.pixels)
-            if (int(x) < size.width() && int(y) < size.height())
+            if (x < uint32_t(size.width()) && y < uint32_t(size.height()))
                 hit[std::size_t(y / kBlock) * columns + x / kBlock] = 1;
         for (std::size_t i = 0; i < hit.size();) {
             if (!hit[i]) {
