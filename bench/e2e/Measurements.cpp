@@ -258,11 +258,11 @@ std::string keepFront(Bench& b, Frame& kept)
 }
 
 // The box round the plot window's buttons as the program shows them, in a
-// file for the floor's pictures of them; `shown`, the window whole.
-std::string keepButtons(Bench& b, Frame& shown)
+// file for the floor's pictures of them.
+std::string keepButtons(Bench& b)
 {
     const Rect w = b.ours.window("Form4");
-    shown = clientArea(b.ours, w);
+    const Frame shown = clientArea(b.ours, w);
     const At first = kForm4Riprendi, right = kForm4Cancella, low = kForm4Esci;
     const Rect box{px(first.left), px(first.top), px(right.left + right.width) - px(first.left),
                    px(low.top + low.height) - px(first.top)};
@@ -429,8 +429,7 @@ void measureFirst(Bench& b)
             b.ours, ours, r == 0, [&] { press(b.ours, form3, kForm3Avanti); },
             [&] { waitSized(b.ours, "Form4", form3); }, &pa);
         if (r == 0) { // the floor's buttons are the program's, as it shows them
-            Frame shown;
-            buttonsFile = keepButtons(b, shown);
+            buttonsFile = keepButtons(b);
         }
         const pid_t f = startFloor(b, "plot", {frontFile, buttonsFile});
         const Rect floorFront = b.theirs.waitWindow("FloorFront");
@@ -480,8 +479,7 @@ void measureAgain(Bench& b)
         press(b.ours, b.ours.window("Form3"), kForm3Avanti);
         b.ours.waitSettled("Form4");
         if (pass == 0) {
-            Frame shown;
-            buttonsFile = keepButtons(b, shown);
+            buttonsFile = keepButtons(b);
         }
         press(b.ours, form4, kForm4Riprendi);
         b.ours.waitSettled("Form3");
@@ -567,8 +565,7 @@ Peaks memoryRun(Bench& b)
     }
     reached(p, "figure 10");
     const long programPeak = statusKiB(p, "VmHWM");
-    Frame shown;
-    keepWindow(b, "Form4", shown);
+    const Frame shown = clientArea(b.ours, b.ours.window("Form4"));
     const pid_t f = startFloor(b, "memory", {"10"});
     b.theirs.waitWindow("FloorMemory");
     waitSized(b.theirs, "FloorMemory", b.ours.window("Form4"));
@@ -665,7 +662,7 @@ void measureCalibration(Bench& b)
     Series step;
     Row row{"calibration step -> new pixels", ""};
     auto right = [](Desk& s) { return [&s] { s.key(XK_Right); }; };
-    auto startFloor = [&](const std::string& front, const std::string& steps, const Rect& like) {
+    auto startReplay = [&](const std::string& front, const std::string& steps, const Rect& like) {
         const pid_t f = spawn({b.floorApp, "calib", front, steps}, b.theirs.display());
         b.theirs.waitWindow("FloorCalib");
         waitSized(b.theirs, "FloorCalib", like);
@@ -682,7 +679,7 @@ void measureCalibration(Bench& b)
         measure(b.ours, c, true, right(b.ours));
     stop(p);
     const std::string steps = saveSteps(b, ours, w);
-    pid_t f = startFloor(front, steps, w);
+    pid_t f = startReplay(front, steps, w);
     checkShown(b.theirs, "FloorCalib", kept);
     const Rect wf = b.theirs.window("FloorCalib");
     for (std::size_t r = 0; r < n; ++r) {
@@ -698,7 +695,7 @@ void measureCalibration(Bench& b)
                " learned steps (it replays them)";
     // Timed.
     p = programToCalibration(b);
-    f = startFloor(front, steps, w);
+    f = startReplay(front, steps, w);
     for (std::size_t r = 0; r < n; ++r) {
         const double pm = measure(b.ours, ours[r], false, right(b.ours));
         const double fm = measure(b.theirs, theirs[r], false, right(b.theirs));

@@ -59,6 +59,16 @@ const QRgb kBackground = qRgb(239, 239, 239);
 const QRect kRiprendi(64, 48, 113, 41), kCancella(200, 48, 113, 41), kEsci(64, 120, 113, 41),
     kAvanti(600, 304, 129, 49);
 
+// The rectangle r of a 32-bit image written row by row from another, where
+// the same pixels start at `origin`; rows past the image's end are left out.
+void copyRows(QImage& to, const QRect& r, const QImage& from, QPoint origin)
+{
+    for (int y = r.top(); y <= std::min(r.bottom(), to.height() - 1); ++y)
+        std::memcpy(to.scanLine(y) + std::size_t(r.left()) * 4,
+                    from.constScanLine(y - r.top() + origin.y()) + std::size_t(origin.x()) * 4,
+                    std::size_t(r.width()) * 4);
+}
+
 // A window that shows an image of its own and reacts to clicks and keys.
 class Canvas : public QWidget {
 public:
@@ -101,10 +111,7 @@ protected:
         // be far more.
         if (QImage* buffer = ownBuffer(); buffer && image.size() == size()) {
             for (const QRect& r : e->region())
-                for (int y = r.top(); y <= r.bottom(); ++y)
-                    std::memcpy(buffer->scanLine(y) + std::size_t(r.left()) * 4,
-                                image.constScanLine(y) + std::size_t(r.left()) * 4,
-                                std::size_t(r.width()) * 4);
+                copyRows(*buffer, r, image, r.topLeft());
             return;
         }
         QPainter p(this);
@@ -228,11 +235,7 @@ bool readButtons(const char* file, std::function<void(QImage&)>& paste)
     }
     paste = [buttons, box](QImage& image) {
         for (const QRect& r : {kRiprendi, kCancella, kEsci})
-            for (int y = r.top(); y <= std::min(r.bottom(), image.height() - 1); ++y)
-                std::memcpy(image.scanLine(y) + std::size_t(r.left()) * 4,
-                            buttons.constScanLine(y - box.top()) +
-                                std::size_t(r.left() - box.left()) * 4,
-                            std::size_t(r.width()) * 4);
+            copyRows(image, r, buttons, r.topLeft() - box.topLeft());
     };
     return true;
 }
