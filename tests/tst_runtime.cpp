@@ -70,6 +70,7 @@ private slots:
     void windowFlow();
     void enterActsAsItComesUp();
     void clickActsBeforeTheButtonIsPaintedUp();
+    void coveredWindowKeepsItsFocusedButton();
     void controlsHaveAccessibleNames();
     void titleWindow();
     void qtTextsInTheUsersLanguage();
@@ -402,6 +403,52 @@ void TestRuntime::clickActsBeforeTheButtonIsPaintedUp()
     QCOMPARE(clicks, 1);
     QVERIFY(!button->isDown());
     QTRY_VERIFY(count.paints > before + 1);
+}
+
+void TestRuntime::coveredWindowKeepsItsFocusedButton()
+{
+    ProgramFixture f;
+    f.toParameters(3);
+    QTest::mouseClick(f.p.form3().Option1.widget(), Qt::LeftButton);
+    f.avanti();
+    QWidget* riprendi = f.p.form4().Command1.widget();
+    QWidget* cancella = f.p.form4().Command2.widget();
+    auto look = [](QWidget* w) { return w->grab().toImage(); };
+    cancella->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(cancella->hasFocus());
+    const QImage unfocused = look(riprendi);
+    riprendi->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(riprendi->hasFocus());
+    const QImage focused = look(riprendi);
+    QVERIFY(focused != unfocused);
+
+    // Covered whole by the parameter window, it keeps the look it has when
+    // its window is back in front, and coming back paints it no more.
+    f.riprendi();
+    QTRY_VERIFY(!riprendi->hasFocus());
+    drainEvents();
+    QCOMPARE(look(riprendi), focused);
+    PaintCount count;
+    riprendi->installEventFilter(&count);
+    f.avanti();
+    QTRY_VERIFY(riprendi->hasFocus());
+    drainEvents();
+    QCOMPARE(count.paints, 0);
+    QCOMPARE(look(riprendi), focused);
+
+    // Behind a window that is not the program's, it is seen: it shows that
+    // it has lost the focus, and shows it again once it has it back.
+    QWidget other;
+    other.resize(100, 100);
+    activateOther(other);
+    QTRY_VERIFY(!riprendi->hasFocus());
+    QTRY_VERIFY(count.paints > 0);
+    QCOMPARE(look(riprendi), unfocused);
+    const int paints = count.paints;
+    f.p.form4().widget()->activateWindow();
+    QTRY_VERIFY(riprendi->hasFocus());
+    QTRY_VERIFY(count.paints > paints);
+    QCOMPARE(look(riprendi), focused);
 }
 
 void TestRuntime::controlsHaveAccessibleNames()

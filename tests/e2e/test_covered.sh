@@ -57,13 +57,29 @@ given_back() { [ "$(shared)" -lt $((screenful + 1024 * 1024)) ]; }
 wait_until "the covered windows to give their buffers back" given_back
 echo "shared with the X server: $(shared) bytes, a window $screenful"
 
+# RIPRENDI with the focus, as the active window paints it: pressed, it
+# takes the focus, and released off it, it clicks nothing.
+riprendi_look() {
+  shot "$f4" | convert - -crop "$(crop_twips 960 720 1695 615)" +repage rgb:- | md5sum
+}
+xdotool mousemove --window "$f4" "$(px 1800)" "$(px 1000)" mousedown 1 \
+  mousemove --window "$f4" $((w - 20)) $((h - 20)) mouseup 1
+last=""
+wait_until "RIPRENDI to settle with the focus" settled riprendi_look
+focused=$last
 click_twips "$f4" 960 720 1695 615             # RIPRENDI
 wait_active Form3
 wait_until "Form3 painted whole again" form3_painted
+xdotool mousemove --window "$f4" $((w - 20)) $((h - 20))
 xdotool windowactivate "$f4"
 wait_active Form4
 # The same figure over the first, on a window painted whole again.
 wait_until "the figure in colour 2" colour_at_least "$f4" '#008000' "$first"
+# Back from under the parameter window, RIPRENDI looks as the active
+# window paints it with the focus: it kept that look while covered.
+last=""
+wait_until "RIPRENDI to settle" settled riprendi_look
+[ "$last" = "$focused" ] || fail "RIPRENDI is not shown as the focus paints it"
 colour_at_least "$f4" "$paper" $((w * h / 2)) || fail "Form4 shows too little of its paper $paper"
 # The calibration window, brought to the front by the window manager.
 xdotool windowactivate "$F2"

@@ -11,4 +11,9 @@ namespace forms::widgets {
 // not every style shows it on every control.
 void paintFocusFrame(QWidget* w, QRect around);
 
+// Whether the window that w is in is covered whole by another of the
+// program's windows: nothing it paints there is seen.
+void setCoveredWhole(QWidget* window, bool covered);
+bool coveredWhole(const QWidget* w);
+
 } // namespace forms::widgets

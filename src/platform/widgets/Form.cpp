@@ -2,6 +2,7 @@
 #include "Form.h"
 
 #include "DrawingView.h"
+#include "FocusFrame.h"
 #include "Runtime.h"
 
 #include <QApplication>
@@ -352,6 +353,7 @@ void Form::Show()
     if (rt_.Ended())
         return;
     widget_->restore();
+    widgets::setCoveredWhole(widget_.get(), false);
     if (!shown_) {
         shown_ = true;
         applyTabOrder();
@@ -379,6 +381,7 @@ void Form::Show()
 
 void Form::windowActivated(bool byShow)
 {
+    widgets::setCoveredWhole(widget_.get(), false);
     if (rt_.Ended() || !rt_.becameActive(this, byShow))
         return;
     activation_.begin();
@@ -448,6 +451,7 @@ void Form::layOut(double dpi)
 
 void Form::deactivated(bool covered)
 {
+    widgets::setCoveredWhole(widget_.get(), covered);
     // With AutoRedraw off the drawing is on the screen only, and the window
     // that comes to the front covers it: its memory is given back.
     if (!autoRedraw_)

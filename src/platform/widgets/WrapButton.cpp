@@ -87,12 +87,35 @@ void WrapButton::mouseReleaseEvent(QMouseEvent* e)
     click();
 }
 
+// A window covered whole by another of the program's is seen again once it
+// is back in front, active: its focused button paints the look it will
+// have then, and neither going behind nor coming back paints it again.
+// That paint would come after the window is exposed, and wait for the X
+// server, so that the button would be the last on the screen.
+bool WrapButton::focusedAhead() const
+{
+    return !hasFocus() && window()->focusWidget() == this && coveredWhole(this);
+}
+
+void WrapButton::focusInEvent(QFocusEvent* e)
+{
+    // Its look with the focus is painted already, that of the button that
+    // Enter presses too.
+    const bool asPainted =
+        paintedFocused_ && paintedDefault_ == isDefault() && (isDefault() || !autoDefault());
+    if (e->reason() == Qt::ActiveWindowFocusReason && asPainted)
+        return;
+    QPushButton::focusInEvent(e);
+}
+
 void WrapButton::focusOutEvent(QFocusEvent* e)
 {
     if (enterDown_) {
         enterDown_ = false;
         setDown(false);
     }
+    if (e->reason() == Qt::ActiveWindowFocusReason && !isDown() && focusedAhead())
+        return;
     QPushButton::focusOutEvent(e);
 }
 
@@ -102,13 +125,19 @@ void WrapButton::paintEvent(QPaintEvent*)
         QStylePainter p(this);
         QStyleOptionButton option;
         initStyleOption(&option);
+        paintedFocused_ = hasFocus() || focusedAhead();
+        paintedDefault_ = isDefault();
+        if (paintedFocused_) {
+            option.state |= QStyle::State_HasFocus | QStyle::State_Active;
+            option.palette.setCurrentColorGroup(QPalette::Active);
+        }
         option.text.clear();
         p.drawControl(QStyle::CE_PushButton, option);
         p.setPen(palette().color(QPalette::ButtonText));
         // The caption as written, blanks included: they decide where it wraps.
         p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
     }
-    if (hasFocus())
+    if (paintedFocused_)
         paintFocusFrame(this, rect().adjusted(2, 2, -2, -2));
 }
 

@@ -17,10 +17,16 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    bool focusedAhead() const;
+
     bool enterDown_ = false;
+    // What its window's buffer shows.
+    bool paintedFocused_ = false;
+    bool paintedDefault_ = false;
 };
 
 } // namespace forms::widgets
