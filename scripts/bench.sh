@@ -7,7 +7,8 @@
 # and the calibration at 1920x1080 only). A first argument sets how many
 # times each screen measurement is repeated up to 1920x1080 (20); 3840x2160
 # takes half as many and 7680x4320 a quarter, 3 at least, to keep the run
-# within some 20 minutes. A second picks some of them (start, first, again,
+# within some 25 minutes, but for AVANTI with the plot window open, which
+# has a goal at every size. A second picks some of them (start, first, again,
 # memory, calibration, with commas) at every size. CILINDRO_BENCH_SCREEN
 # (e.g. 7680x4320x24) runs one size alone, every measurement at the full
 # count.
@@ -36,5 +37,14 @@ for size in 1280x720x24 1920x1080x24 3840x2160x24 7680x4320x24; do
     7680x4320x24) n=$((reps / 4)) ;;
   esac
   ((n >= 3)) || n=3
-  on_screen "$size" "$n" "${2:-$which}"
+  pick=${2:-$which}
+  # AVANTI with the plot window open has a goal at every size: its median
+  # is taken over the full count there too.
+  if ((n != reps)) && [[ ,$pick, == *,again,* ]]; then
+    rest=$(tr , '\n' <<<"$pick" | grep -vx again | paste -sd , || true)
+    on_screen "$size" "$reps" again
+    [[ -z $rest ]] || on_screen "$size" "$n" "$rest"
+  else
+    on_screen "$size" "$n" "$pick"
+  fi
 done
