@@ -353,7 +353,6 @@ void Form::Show()
     if (rt_.Ended())
         return;
     widget_->restore();
-    widgets::setCoveredWhole(widget_.get(), false);
     if (!shown_) {
         shown_ = true;
         applyTabOrder();
