@@ -22,12 +22,14 @@ public:
     // dots fall into a few hundred blocks and the flags of a whole screen
     // stay a few kilobytes, read back in a microsecond.
     static constexpr int kBlock = 32;
-    // What one more rectangle costs to repaint, in pixels. In Qt 6.4 on
-    // X11 each rectangle costs about as much as tens of thousands of pixels:
-    // a figure's changed pixels as 7,000 rectangles took 170 ms to reach the
-    // screen; joined while a rectangle held up to 256 x 256 unchanged
-    // pixels, as quick as its bounding boxes, for a fraction of the pixels.
-    static constexpr long kRectangleCost = 65536;
+    // What one more rectangle costs to repaint, in pixels. Through one
+    // painter clip of many, each cost tens of thousands of pixels on X11 (a
+    // figure as 7,000 rectangles took 170 ms to reach the screen); written
+    // one at a time into the window's buffer, far less: at 7680 x 4320 a
+    // figure reached the screen sooner when a rectangle held up to
+    // 128 x 128 unchanged pixels than with 256 x 256, at 1920 x 1080 as
+    // soon, and 64 x 64 was slower there.
+    static constexpr long kRectangleCost = 16384;
 
     // Where a drawing loop notes its pixels: plain memory, so that notes
     // can be kept in registers through a loop of stores.
