@@ -20,7 +20,7 @@ reps="${1:-20}"
 echo "== in the process =="
 QT_QPA_PLATFORM=offscreen build-bench/bench/cilindro_bench
 on_screen() {
-  echo "== on a private screen of $1: click or key to the last pixel in the framebuffer =="
+  echo "== on a private screen of $1: a click's release or a key, to the last pixel in the framebuffer =="
   CILINDRO_BENCH_SCREEN="$1" build-bench/bench/screen_bench build-bench/src/app/cilindro \
     build-bench/bench/floor_app "$2" ${3:+"$3"}
 }

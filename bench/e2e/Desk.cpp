@@ -107,8 +107,19 @@ void Desk::moveTo(int x, int y)
 
 void Desk::click(int x, int y)
 {
+    hold(x, y);
+    release();
+}
+
+void Desk::hold(int x, int y)
+{
     XTestFakeMotionEvent(dpy_, 0, x, y, CurrentTime);
     XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+    XFlush(dpy_);
+}
+
+void Desk::release()
+{
     XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
     XFlush(dpy_);
 }

@@ -53,6 +53,9 @@ public:
 
     void moveTo(int x, int y);
     void click(int x, int y);
+    // A click in two halves: the button pressed there, then released.
+    void hold(int x, int y);
+    void release();
     void key(KeySym sym);
 
 private:

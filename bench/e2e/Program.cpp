@@ -17,6 +17,12 @@ void press(Desk& s, const Rect& w, At c)
     s.click(w.x + px(c.left + c.width / 2), w.y + px(c.top + c.height / 2));
 }
 
+void hold(Desk& s, const Rect& w, At c)
+{
+    s.hold(w.x + px(c.left + c.width / 2), w.y + px(c.top + c.height / 2));
+    s.settled();
+}
+
 pid_t programToParameters(Desk& s, const std::string& program, const Reached& reached)
 {
     const pid_t pid = spawn({program}, s.display());

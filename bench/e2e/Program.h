@@ -21,6 +21,9 @@ int px(int twips);
 
 // A click on the middle of a control of the window w.
 void press(Desk& s, const Rect& w, At c);
+// The button held down there until the screen has stopped changing, as a
+// person's click of some 100 ms leaves it: a timed release follows.
+void hold(Desk& s, const Rect& w, At c);
 
 inline constexpr At kForm1Avanti{4440, 7320, 2895, 855}, kForm2Ok{3120, 2880, 1575, 615},
     kForm3Ellisse{5160 + 120, 1440 + 360, 1095, 495}, kForm3Avanti{9000, 4560, 1935, 735},
