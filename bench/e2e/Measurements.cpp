@@ -112,9 +112,6 @@ Frame finalScreen(Desk& s, bool beforeAction = false)
 // the next one, once `arrived` says that what the action brings is there;
 // `after` keeps that screen. Or times the action against what was learned,
 // and lets the screen settle.
-// A click on AVANTI is timed from its release, the button held down
-// before: a person's click lasts some 100 ms, and what the press paints is
-// on the screen before the release, so the user does not wait for it.
 double measure(Desk& s, Change& c, bool learning, const std::function<void()>& action,
                const std::function<void()>& arrived = {}, Frame* after = nullptr)
 {
@@ -213,6 +210,18 @@ Frame clientArea(Desk& s, const Rect& w)
 void pressFloorAvanti(Desk& s, const Rect& front)
 {
     press(s, front, kForm3Avanti);
+}
+
+// AVANTI of the window w, measured as `measure` does, from its release: the
+// button is held down before, since a person's click lasts some 100 ms and
+// what the press paints is on the screen before the release, so the user
+// does not wait for it. The plot floor's lies at the same place.
+double measureAvanti(Desk& s, Change& c, bool learning, const Rect& w,
+                     const std::function<void()>& arrived, Frame* after)
+{
+    hold(s, w, kForm3Avanti);
+    return measure(
+        s, c, learning, [&] { s.release(); }, arrived, after);
 }
 
 void settleBoth(Bench& b)
@@ -428,10 +437,8 @@ void measureFirst(Bench& b)
         else
             pointerAside(b.ours, form3);
         Frame pa, pb;
-        hold(b.ours, form3, kForm3Avanti);
-        const double pm = measure(
-            b.ours, ours, r == 0, [&] { b.ours.release(); },
-            [&] { waitSized(b.ours, "Form4", form3); }, &pa);
+        const double pm = measureAvanti(
+            b.ours, ours, r == 0, form3, [&] { waitSized(b.ours, "Form4", form3); }, &pa);
         if (r == 0) { // the floor's buttons are the program's, as it shows them
             buttonsFile = keepButtons(b);
         }
@@ -442,9 +449,8 @@ void measureFirst(Bench& b)
             checkFront(b, front);
         else
             pointerAside(b.theirs, b.theirs.window("FloorFront"));
-        hold(b.theirs, floorFront, kForm3Avanti);
-        const double fm = measure(
-            b.theirs, theirs, r == 0, [&] { b.theirs.release(); },
+        const double fm = measureAvanti(
+            b.theirs, theirs, r == 0, floorFront,
             [&] { waitSized(b.theirs, "FloorPlot", floorFront); }, &pb);
         if (r == 0) {
             // What was learned is the figure on both, pointer and all.
@@ -511,14 +517,11 @@ void measureAgain(Bench& b)
             pointerAside(b.ours, form3);
             pointerAside(b.theirs, b.theirs.window("FloorFront"));
             Frame pa, pb;
-            hold(b.ours, form3, kForm3Avanti);
-            const double pm = measure(
-                b.ours, ours[r], pass == 0, [&] { b.ours.release(); },
-                [&] { b.ours.waitWindow("Form4"); }, &pa);
-            hold(b.theirs, front, kForm3Avanti);
-            const double fm = measure(
-                b.theirs, theirs[r], pass == 0, [&] { b.theirs.release(); },
-                [&] { b.theirs.waitWindow("FloorPlot"); }, &pb);
+            const double pm = measureAvanti(
+                b.ours, ours[r], pass == 0, form3, [&] { b.ours.waitWindow("Form4"); }, &pa);
+            const double fm = measureAvanti(
+                b.theirs, theirs[r], pass == 0, front, [&] { b.theirs.waitWindow("FloorPlot"); },
+                &pb);
             if (pass == 0) {
                 const PlotPixels n = comparePlotFrames(b, pa, pb, "a learned figure");
                 if (least.black < 0 || n.black < least.black)
